@@ -1,0 +1,28 @@
+#pragma once
+// What the three catalogues share: id texts and display names in file order, the entry
+// count, and the replacement of display names from a language file.
+#include "platform/status.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dv {
+
+struct CatalogueEntries {
+    std::vector<std::string> ids;    // language keys, taken byte for byte
+    std::vector<std::string> names;  // display names, possibly translated
+    int32_t count = 0;
+
+    // Index of the first entry whose id is `id`; -1 when none.
+    int32_t findId(std::string_view id) const;
+};
+
+// Loads the language file into a table of its own and gives each entry whose id has a
+// non-empty translation that translation as its display name. Returns how many display
+// names changed. A missing file changes nothing (the table reports it in the error box);
+// an unreadable one throws FileError before any name changes.
+int applyLanguage(CatalogueEntries& entries, const std::string& languageFile);
+
+}  // namespace dv

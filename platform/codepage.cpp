@@ -1,0 +1,247 @@
+#include "platform/codepage.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <iconv.h>
+#include <langinfo.h>
+
+namespace dv::codepage {
+namespace {
+
+std::string localeCharset()
+{
+    const char* name = ::nl_langinfo(CODESET);
+    std::string set = name ? name : "";
+    // A plain-ASCII locale (C, POSIX) stands for UTF-8, as Qt assumes too.
+    if (set.empty() || set == "ANSI_X3.4-1968" || set == "ASCII" || set == "US-ASCII") return "UTF-8";
+    return set;
+}
+
+bool isUtf8Name(const std::string& name)
+{
+    std::string upper;
+    for (char c : name)
+        if (c != '-' && c != '_') upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return upper == "UTF8";
+}
+
+struct NarrowSet {
+    std::string name;
+    bool utf8 = true;
+};
+
+NarrowSet& current()
+{
+    static NarrowSet set = [] {
+        NarrowSet s;
+        s.name = localeCharset();
+        s.utf8 = isUtf8Name(s.name);
+        return s;
+    }();
+    return set;
+}
+
+// One open conversion descriptor, closed when it goes out of scope.
+class Converter {
+public:
+    Converter(const std::string& to, const std::string& from) : cd_(::iconv_open(to.c_str(), from.c_str())) {}
+    ~Converter()
+    {
+        if (valid()) ::iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts `in`; where a unit cannot be converted (or is malformed), `replacement` is
+    // written and `skip` input bytes are passed over.
+    std::string run(std::string_view in, std::string_view replacement, size_t skip)
+    {
+        std::string out;
+        out.resize(in.size() * 2 + 16);
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        size_t written = 0;
+        while (srcLeft > 0) {
+            char* dst = out.data() + written;
+            size_t dstLeft = out.size() - written;
+            size_t r = ::iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            written = out.size() - dstLeft;
+            if (r != static_cast<size_t>(-1)) break;
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2);
+                continue;
+            }
+            // EILSEQ or EINVAL: an unconvertible or malformed unit.
+            if (out.size() - written < replacement.size()) out.resize(out.size() * 2 + replacement.size());
+            out.replace(written, replacement.size(), replacement);
+            written += replacement.size();
+            size_t step = std::min(skip, srcLeft);
+            src += step;
+            srcLeft -= step;
+            ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        }
+        // Flush any shift state.
+        for (;;) {
+            char* dst = out.data() + written;
+            size_t dstLeft = out.size() - written;
+            size_t r = ::iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+            written = out.size() - dstLeft;
+            if (r == static_cast<size_t>(-1) && errno == E2BIG) {
+                out.resize(out.size() * 2);
+                continue;
+            }
+            break;
+        }
+        out.resize(written);
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// UTF-16 to UTF-8 by hand: lone surrogates become "?".
+std::string utf16ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            char32_t cp = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            appendUtf8(out, cp);
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            out += '?';
+        } else {
+            appendUtf8(out, unit);
+        }
+    }
+    return out;
+}
+
+// Copies valid UTF-8 (any length up to four bytes) and puts U+FFFD for each invalid byte.
+std::string sanitiseUtf8(std::string_view in)
+{
+    std::string out;
+    out.reserve(in.size());
+    size_t i = 0;
+    while (i < in.size()) {
+        auto b = static_cast<unsigned char>(in[i]);
+        size_t len = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3 : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
+        bool ok = len > 0 && i + len <= in.size();
+        for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
+        if (ok && len == 3) {
+            auto b1 = static_cast<unsigned char>(in[i + 1]);
+            ok = !(b == 0xE0 && b1 < 0xA0) && !(b == 0xED && b1 >= 0xA0);
+        }
+        if (ok && len == 4) {
+            auto b1 = static_cast<unsigned char>(in[i + 1]);
+            ok = !(b == 0xF0 && b1 < 0x90) && !(b == 0xF4 && b1 >= 0x90);
+        }
+        if (ok) {
+            out.append(in.substr(i, len));
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool setNarrowCharset(const std::string& iconvName)
+{
+    std::string name = iconvName.empty() ? localeCharset() : iconvName;
+    Converter probe(name, "UTF-16LE");
+    if (!probe.valid()) return false;
+    current().name = name;
+    current().utf8 = isUtf8Name(name);
+    return true;
+}
+
+const std::string& narrowCharset() { return current().name; }
+
+bool narrowIsUtf8() { return current().utf8; }
+
+std::optional<std::u16string> utf8ToUtf16(std::string_view utf8)
+{
+    std::u16string out;
+    out.reserve(utf8.size());
+    size_t i = 0;
+    const size_t n = utf8.size();
+    auto cont = [&](size_t at) { return at < n && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80; };
+    while (i < n) {
+        auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out += static_cast<char16_t>(b);
+            i += 1;
+        } else if (b >= 0xC0 && b <= 0xDF) {
+            if (!cont(i + 1)) return std::nullopt;
+            char16_t cp = static_cast<char16_t>(((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F));
+            if (cp < 0x80) return std::nullopt;  // overlong
+            out += cp;
+            i += 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            if (!cont(i + 1) || !cont(i + 2)) return std::nullopt;
+            char16_t cp = static_cast<char16_t>(((b & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F));
+            if (cp < 0x800) return std::nullopt;  // overlong
+            out += cp;
+            i += 3;
+        } else {
+            return std::nullopt;  // stray continuation byte, or a lead of four bytes or more
+        }
+    }
+    return out;
+}
+
+std::string utf16ToNarrow(std::u16string_view text)
+{
+    if (narrowIsUtf8()) return utf16ToUtf8(text);
+    Converter converter(narrowCharset(), "UTF-16LE");
+    if (!converter.valid()) return utf16ToUtf8(text);
+    std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+    // iconv reads UTF-16LE; the units are in host order, which is little-endian here.
+    static_assert(std::endian::native == std::endian::little, "UTF-16 units are handed to iconv as UTF-16LE");
+    return converter.run(bytes, "?", 2);
+}
+
+std::string narrowToUtf8(std::string_view narrow)
+{
+    if (narrowIsUtf8()) return sanitiseUtf8(narrow);
+    Converter converter("UTF-8", narrowCharset());
+    if (!converter.valid()) return sanitiseUtf8(narrow);
+    return converter.run(narrow, "\xEF\xBF\xBD", 1);
+}
+
+std::string utf8ToNarrow(std::string_view utf8)
+{
+    if (narrowIsUtf8()) return std::string(utf8);
+    if (auto units = utf8ToUtf16(utf8)) return utf16ToNarrow(*units);
+    return std::string(utf8);
+}
+
+}  // namespace dv::codepage

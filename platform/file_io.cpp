@@ -1,0 +1,93 @@
+#include "platform/file_io.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dv {
+
+std::string reasonForErrno(int error)
+{
+    switch (error) {
+    case ENOENT: return "file not found";
+    case EISDIR: return "is a folder, not a file";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case ENOSPC: return "no space left on device";
+    case EROFS: return "the file system is read-only";
+    case ENOTDIR: return "a part of the path is not a folder";
+    case ENAMETOOLONG: return "the path is too long";
+    default: break;
+    }
+    std::string text = std::strerror(error);
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        break;
+    }
+    return text;
+}
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+Status readWholeFile(const std::filesystem::path& file, const std::string& shownName, std::string& bytes)
+{
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return Status::failure(shownName, reasonForErrno(errno));
+
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return Status::failure(shownName, "read error: " + reasonForErrno(errno));
+    if (S_ISDIR(info.st_mode)) return Status::failure(shownName, reasonForErrno(EISDIR));
+
+    std::string content;
+    if (S_ISREG(info.st_mode)) content.reserve(static_cast<size_t>(info.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        // Read straight into the string's spare capacity when the size is known.
+        if (content.capacity() > content.size()) {
+            size_t have = content.size();
+            size_t room = content.capacity() - have;
+            content.resize(content.capacity());
+            ssize_t got = ::read(fd.get(), content.data() + have, room);
+            if (got < 0) {
+                if (errno == EINTR) {
+                    content.resize(have);
+                    continue;
+                }
+                return Status::failure(shownName, "read error: " + reasonForErrno(errno));
+            }
+            content.resize(have + static_cast<size_t>(got));
+            if (got == 0) break;
+            continue;
+        }
+        ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return Status::failure(shownName, "read error: " + reasonForErrno(errno));
+        }
+        if (got == 0) break;
+        content.append(chunk, static_cast<size_t>(got));
+    }
+    bytes = std::move(content);
+    return Status::success();
+}
+
+}  // namespace dv
