@@ -1,0 +1,22 @@
+#pragma once
+// The user's documents folder, under which the game keeps "Dremvale Savegames". Read
+// afresh at every call, from the first source that has it:
+//   1. the folder set by setDocumentsOverride (the --documents option), as given;
+//   2. the registry value "Personal" of HKEY_CURRENT_USER\Software\Microsoft\Windows\
+//      CurrentVersion\Explorer\Shell Folders in the Wine prefix's user.reg: a plain or
+//      expandable string taken as stored (up to its first NUL, nothing expanded, a trailing
+//      "\" kept), converted to the narrow set; a Windows path that the path layer opens
+//      through the prefix's drives. Any other value type throws
+//      std::runtime_error("Invalid data type for 'Personal'");
+//   3. without a prefix, the XDG documents folder (XDG_DOCUMENTS_DIR in user-dirs.dirs,
+//      $HOME expanded).
+// Empty text when none has it.
+#include <optional>
+#include <string>
+
+namespace dv {
+
+void setDocumentsOverride(std::optional<std::string> folder);
+std::string documentsFolder();
+
+}  // namespace dv
