@@ -1,0 +1,103 @@
+#pragma once
+// The editor's one window. Every control is a member under the name the handlers and the
+// interface language file use (also its objectName, so it can be found by name). The
+// handlers live in the files of the subsystem they serve:
+//   app/main_form.cpp          construction, OnShow
+//   app/module_handlers.cpp    Button_ModSelectClick, Button_LoadClick, Button_SaveClick,
+//                              DocumentsFolder
+//   save/equipment_page.cpp    FillCatalogueLists, RefreshSaveViews, Button_itemClick
+//   save/party_page.cpp        TrpcountSliderChange, Button_Trp_injectClick,
+//                              Button_Trp_outjectClick
+//   lang/language_handlers.cpp loadJMlanguage, Button_LanguageClick
+#include "app/editor_state.h"
+#include "lang/languagedb.h"
+
+#include <QWidget>
+#include <string>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+
+namespace dv {
+
+class FileListBox;
+class SlotLabel;
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMainForm(EditorState& state, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Controls, in declared order.
+    QPushButton* Button_ModSelect = nullptr;
+    FileListBox* Mod_List = nullptr;
+    FileListBox* Sav_List = nullptr;
+    QPushButton* Button_Load = nullptr;
+    FileListBox* Lan_List = nullptr;
+    QPushButton* Button_Save = nullptr;
+    QPushButton* Button_Language = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QListWidget* ListBox_Item = nullptr;
+    QListWidget* ListBox_itemmodifer = nullptr;
+    SlotLabel* Button_weapon1 = nullptr;
+    SlotLabel* Button_weapon2 = nullptr;
+    SlotLabel* Button_weapon3 = nullptr;
+    SlotLabel* Button_weapon4 = nullptr;
+    SlotLabel* Button_leg = nullptr;
+    SlotLabel* Button_body = nullptr;
+    SlotLabel* Button_head = nullptr;
+    SlotLabel* Button_hand = nullptr;
+    SlotLabel* Button_horse = nullptr;
+    QListWidget* TrpList = nullptr;
+    QListWidget* Inparty_trp_list = nullptr;
+    QPushButton* Button_Trp_inject = nullptr;
+    QSlider* TrpcountSlider = nullptr;
+    QPushButton* Button_Trp_outject = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label1 = nullptr;
+    // The interface captions read from EditorUI.csv when the window is shown.
+    Languagedb UiLanguage;
+    // Under the controls: the outcome of every module choice, load, save and language switch.
+    QLabel* StatusLine = nullptr;
+
+    // Event handlers; each runs inside the exception display.
+    void Button_ModSelectClick(QObject* sender);
+    void Button_LoadClick(QObject* sender);
+    void Button_itemClick(QObject* sender);
+    void Button_SaveClick(QObject* sender);
+    void Button_LanguageClick(QObject* sender);
+    void loadJMlanguage(QObject* sender);
+    void TrpcountSliderChange(QObject* sender);
+    void Button_Trp_outjectClick(QObject* sender);
+    void Button_Trp_injectClick(QObject* sender);
+
+    bool FillCatalogueLists();
+    std::string DocumentsFolder();
+    void RefreshSaveViews();
+
+    // The slot label showing equipment slot k (0..8), by the slot table's order.
+    SlotLabel* slotLabel(int k) const;
+    // Sets the status line (narrow text).
+    void setStatus(const std::string& narrowText);
+
+    EditorState& state() { return state_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    void bindHandlers();
+
+    EditorState& state_;
+    bool shown_ = false;
+};
+
+}  // namespace dv
