@@ -13,7 +13,18 @@ namespace dv {
 struct CatalogueEntries {
     std::vector<std::string> ids;    // language keys, taken byte for byte
     std::vector<std::string> names;  // display names, possibly translated
-    int32_t count = 0;
+    int32_t count = 0;               // always the size of both sequences
+
+    CatalogueEntries() = default;
+    // `count` entries with empty ids and names; the caller has checked the count.
+    explicit CatalogueEntries(int32_t count);
+
+    bool contains(int32_t i) const { return i >= 0 && i < count; }
+    // Id i for 0..count-1; an empty text otherwise.
+    const std::string& idAt(int32_t i) const;
+    // Display name i for 0..count-1; otherwise `fallbackPrefix` followed by i in decimal
+    // (with its minus sign).
+    std::string nameOr(int32_t i, std::string_view fallbackPrefix) const;
 
     // Index of the first entry whose id is `id`; -1 when none.
     int32_t findId(std::string_view id) const;

@@ -7,8 +7,9 @@ namespace dv {
 
 class itemmodiferdb {
 public:
-    // Reads the file (a Windows-style path). False, with the file and the reason, when it
-    // cannot be opened; the catalogue then keeps what it held.
+    // Reads the file (a Windows-style path): one entry per LF byte in the file. False,
+    // with the file and the reason, when it cannot be opened; the catalogue then keeps
+    // what it held.
     [[nodiscard]] Status Load(const std::string& path);
     int32_t Count() const { return entries_.count; }
     // The display name for 0..Count-1, "????imod" + i otherwise (the save stores a signed byte).
@@ -17,7 +18,8 @@ public:
     // how many names the file changed.
     bool ApplyLanguage(const std::string& path, int* changed = nullptr);
 
-    const std::string& Id(int32_t i) const;  // for the command line's listings; i in range
+    // For the command line's listings: id i, or an empty text outside 0..Count-1.
+    const std::string& Id(int32_t i) const { return entries_.idAt(i); }
     int32_t findId(std::string_view id) const { return entries_.findId(id); }
 
 private:
