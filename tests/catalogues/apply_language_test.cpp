@@ -1,0 +1,173 @@
+// Replacing display names from a language file (key|text lines), for all three catalogues.
+#include "catalogue_test_support.h"
+
+#include "platform/error_box.h"
+#include "platform/file_io.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dv {
+namespace {
+
+using test::AnyCatalogue;
+using test::Kind;
+using test::TempFolder;
+using Names = std::vector<std::string>;
+
+struct Entry {
+    const char* id;
+    const char* name;
+};
+
+// The entries in the layout of `kind`'s file.
+std::string catalogueFile(Kind kind, const std::vector<Entry>& entries)
+{
+    std::string file;
+    if (kind != Kind::Modifiers) file = "header line\n" + std::to_string(entries.size()) + "\n";
+    for (const Entry& e : entries) {
+        file += std::string(e.id) + " " + e.name + "\n";
+        if (kind == Kind::Items) file += " 0\n";
+        if (kind == Kind::Troops) file += "\n\n\n\n\n\n";
+    }
+    return file;
+}
+
+const std::vector<Entry> kEntries = {
+    {"zero", "Zero"}, {"a", "Alpha"}, {"b", "Beta"}, {"c", "Gamma"}, {"a", "Again"}, {"d", "Delta"},
+};
+
+Names namesOf(const AnyCatalogue& db)
+{
+    Names names;
+    for (int32_t i = 0; i < db.Count(); ++i) names.push_back(db.Name(i));
+    return names;
+}
+
+class ErrorBoxRecorder {
+public:
+    ErrorBoxRecorder()
+        : previous_(setErrorBox([this](const std::string& text, const std::string&) { texts.push_back(text); }))
+    {
+    }
+    ~ErrorBoxRecorder() { setErrorBox(std::move(previous_)); }
+    ErrorBoxRecorder(const ErrorBoxRecorder&) = delete;
+    ErrorBoxRecorder& operator=(const ErrorBoxRecorder&) = delete;
+
+    std::vector<std::string> texts;
+
+private:
+    ErrorBoxFunction previous_;
+};
+
+const Kind kAllKinds[] = {Kind::Items, Kind::Modifiers, Kind::Troops};
+
+TEST(ApplyLanguage, OnlyNonEmptyTranslationsReplaceNamesAndDuplicateIdsShareThem)
+{
+    // "b" has an empty translation, "c" a line without a bar, "d" only a key differing in
+    // case; "zz" matches nothing.
+    const std::string language = "a|Translated A\nb|\nc\nD|wrong case\nzz|Nobody\nzero|Null|with bar\n";
+    for (Kind kind : kAllKinds) {
+        SCOPED_TRACE(test::kindName(kind));
+        TempFolder folder;
+        AnyCatalogue db(kind);
+        ASSERT_TRUE(db.Load(folder.write("catalogue.txt", catalogueFile(kind, kEntries))).ok());
+        ErrorBoxRecorder boxes;
+        int changed = -1;
+        EXPECT_TRUE(db.ApplyLanguage(folder.write("lang.csv", language), &changed));
+
+        const char* first = kind == Kind::Modifiers ? "" : "Null|with bar";
+        EXPECT_EQ(namesOf(db), (Names{first, "Translated A", "Beta", "Gamma", "Translated A", "Delta"}));
+        EXPECT_EQ(changed, 3);
+        EXPECT_EQ(db.Id(1), "a");  // ids stay as read
+        EXPECT_TRUE(boxes.texts.empty());
+    }
+}
+
+TEST(ApplyLanguage, AMissingFileChangesNoNameAndShowsOneErrorBox)
+{
+    for (Kind kind : kAllKinds) {
+        SCOPED_TRACE(test::kindName(kind));
+        TempFolder folder;
+        AnyCatalogue db(kind);
+        ASSERT_TRUE(db.Load(folder.write("catalogue.txt", catalogueFile(kind, kEntries))).ok());
+        ErrorBoxRecorder boxes;
+        int changed = -1;
+        const std::string missing = (folder.path() / "missing.csv").string();
+        EXPECT_TRUE(db.ApplyLanguage(missing, &changed));
+
+        const char* first = kind == Kind::Modifiers ? "" : "Zero";
+        EXPECT_EQ(namesOf(db), (Names{first, "Alpha", "Beta", "Gamma", "Again", "Delta"}));
+        EXPECT_EQ(changed, 0);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_NE(boxes.texts[0].find(missing), std::string::npos) << boxes.texts[0];
+    }
+}
+
+TEST(ApplyLanguage, AnUnreadableFileThrowsBeforeAnyNameChanges)
+{
+    for (Kind kind : kAllKinds) {
+        SCOPED_TRACE(test::kindName(kind));
+        TempFolder folder;
+        AnyCatalogue db(kind);
+        ASSERT_TRUE(db.Load(folder.write("catalogue.txt", catalogueFile(kind, kEntries))).ok());
+        ErrorBoxRecorder boxes;
+        // A folder under the language file's name exists but cannot be read as a file.
+        EXPECT_THROW((void)db.ApplyLanguage(folder.folder("lang.csv"), nullptr), FileError);
+        EXPECT_EQ(namesOf(db), (Names{"Zero", "Alpha", "Beta", "Gamma", "Again", "Delta"}));
+    }
+}
+
+TEST(ApplyLanguage, ModifierEntryZeroIsEmptiedWhateverTheLanguageFileHolds)
+{
+    struct Case {
+        const char* name;
+        const char* language;  // nullptr: no file
+        Names expected;
+    };
+    const Case cases[] = {
+        {"translation for entry 0", "plain|Ordinary\nfine|Excellent\n", {"", "Excellent", "Rusty"}},
+        {"no key for entry 0", "fine|Excellent\n", {"", "Excellent", "Rusty"}},
+        {"empty file", "", {"", "Fine", "Rusty"}},
+        {"missing file", nullptr, {"", "Fine", "Rusty"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        itemmodiferdb db;
+        ASSERT_TRUE(db.Load(folder.write("item_modifiers.txt", "plain Plain\nfine Fine\nrusty Rusty\n")).ok());
+        ErrorBoxRecorder boxes;
+        std::string language = c.language ? folder.write("lang.csv", c.language) : (folder.path() / "none.csv").string();
+        EXPECT_TRUE(db.ApplyLanguage(language));
+        EXPECT_EQ((Names{db.Name(0), db.Name(1), db.Name(2)}), c.expected);
+        EXPECT_EQ(db.Count(), 3);
+    }
+}
+
+TEST(ApplyLanguage, AnEmptyCatalogueStaysEmpty)
+{
+    TempFolder folder;
+    const std::string language = folder.write("lang.csv", "plain|Ordinary\n");
+    for (Kind kind : kAllKinds) {
+        SCOPED_TRACE(test::kindName(kind));
+        AnyCatalogue db(kind);
+        int changed = -1;
+        EXPECT_TRUE(db.ApplyLanguage(language, &changed));
+        EXPECT_EQ(db.Count(), 0);
+        EXPECT_EQ(changed, 0);
+    }
+}
+
+TEST(ApplyLanguage, ASecondFileWorksOnTheCurrentNames)
+{
+    TempFolder folder;
+    trpdb db;
+    ASSERT_TRUE(db.Load(folder.write("troops.txt", catalogueFile(Kind::Troops, kEntries))).ok());
+    ASSERT_TRUE(db.ApplyLanguage(folder.write("first.csv", "a|Eins\nb|Zwei\n")));
+    ASSERT_TRUE(db.ApplyLanguage(folder.write("second.csv", "b|Deux\nc|Trois\n")));
+    EXPECT_EQ((Names{db.Name(1), db.Name(2), db.Name(3), db.Name(4)}), (Names{"Eins", "Deux", "Trois", "Eins"}));
+}
+
+}  // namespace
+}  // namespace dv

@@ -1,0 +1,273 @@
+// How the three loaders walk their files: which lines an entry takes, what is skipped, and
+// which bytes become ids and display names.
+#include "catalogue_test_support.h"
+
+#include <string>
+#include <vector>
+
+namespace dv {
+namespace {
+
+using test::AnyCatalogue;
+using test::Kind;
+using test::TempFolder;
+using Entries = std::vector<std::string>;
+
+Entries loadEntries(Kind kind, const TempFolder& folder, std::string_view content)
+{
+    AnyCatalogue db(kind);
+    Status status = db.Load(folder.write("catalogue.txt", content));
+    EXPECT_TRUE(status.ok()) << status.message();
+    return db.entries();
+}
+
+// Two entries after a first line that must not be looked at; the entry count follows
+// after blank lines.
+constexpr std::string_view kItemBodyAfterFirstLine =
+    "\n\n   \n2\n"
+    "itm_a Axe 0\n 0\n"
+    "itm_b Bow 0\n 0\n";
+
+TEST(ItemCatalogue, FirstLineIsSkippedWhateverItHolds)
+{
+    const std::string firstLines[] = {"", "itemsfile version 1", "7", "3 itm_x X", "\xB4\xED\xCE\xF3",
+                                      "itemsfile version 2 with more", "\r"};
+    TempFolder folder;
+    for (const std::string& first : firstLines) {
+        SCOPED_TRACE(first);
+        EXPECT_EQ(loadEntries(Kind::Items, folder, first + "\n" + std::string(kItemBodyAfterFirstLine)),
+                  (Entries{"itm_a=Axe", "itm_b=Bow"}));
+    }
+}
+
+TEST(ItemCatalogue, AnEntryTakesItsLineTheLineWithMAndMMoreLines)
+{
+    // M = 0: two lines; M = 3: five lines (the decoys would be entries if miscounted);
+    // M <= 0 reads no further lines; anything after the name on an entry's line is dropped.
+    TempFolder folder;
+    const std::string file =
+        "itemsfile version 1\n"
+        "4\n"
+        "itm_plain Plain_Sword 0 extra tokens 17\n"
+        " 0 12 trailing\n"
+        "itm_big \xE9\x95\xBF\xE5\x89\x91 1 2\n"
+        " 3 rest of the M line\n"
+        "decoy_1 One\n"
+        "\n"
+        "decoy_3 Three\n"
+        "itm_neg Negative\n"
+        " -2\n"
+        "itm_last Last\n"
+        " 0\n";
+    EXPECT_EQ(loadEntries(Kind::Items, folder, file),
+              (Entries{"itm_plain=Plain_Sword", "itm_big=\xE9\x95\xBF\xE5\x89\x91", "itm_neg=Negative",
+                       "itm_last=Last"}));
+}
+
+// The same body read with a factions block per entry (itm_a: F = 0, M = 1; itm_b: F = 2
+// with its line of faction numbers, M = 0) and without (the plain layout then sees other
+// tokens as ids).
+constexpr std::string_view kFactionsBody =
+    "3\n"
+    "itm_a Sword 0 0\n"
+    "0\n"
+    "1\n"
+    "decoy_a 1\n"
+    "itm_b Shield 0\n"
+    "2\n"
+    "3 7\n"
+    "0\n"
+    "itm_c Bow 5 6\n"
+    "0\n"
+    "0\n";
+
+TEST(ItemCatalogue, VersionThreeFirstLineAddsAFactionsBlockToEveryEntry)
+{
+    const Entries withFactions{"itm_a=Sword", "itm_b=Shield", "itm_c=Bow"};
+    const Entries plain{"itm_a=Sword", "1=decoy_a", "2=3"};
+    struct Case {
+        std::string firstLine;
+        Entries expected;
+    };
+    const Case cases[] = {
+        {"itemsfile version 3\n", withFactions},
+        {"itemsfile version 3\r\n", withFactions},
+        {"itemsfile version 30\n", plain},
+        {"itemsfile version 3 \n", plain},
+        {"Itemsfile version 3\n", plain},
+        {"itemsfile version 2\n", plain},
+        {"\n", plain},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        EXPECT_EQ(loadEntries(Kind::Items, folder, c.firstLine + std::string(kFactionsBody)), c.expected);
+    }
+}
+
+TEST(ItemCatalogue, VersionThreeEntryWithFactionsAndSeveralLines)
+{
+    TempFolder folder;
+    const std::string file =
+        "itemsfile version 3\n"
+        "2\n"
+        "itm_lance Lance_of_Ash 0 1 2 3\n"
+        "2\n"
+        "1 9\n"
+        "3\n"
+        "mesh_a 0\n"
+        "mesh_b 0\n"
+        "mesh_c 0\n"
+        "itm_horse Horse\n"
+        "0\n"
+        "0\n";
+    EXPECT_EQ(loadEntries(Kind::Items, folder, file), (Entries{"itm_lance=Lance_of_Ash", "itm_horse=Horse"}));
+}
+
+TEST(TroopCatalogue, EveryTroopTakesSevenLinesWhateverTheyHold)
+{
+    TempFolder folder;
+    const std::string file =
+        "troopsfile version 2\n"
+        "3\n"
+        "trp_player Player Player 0 0 0 0\n"
+        "  12 34 56\n"
+        "\n"
+        "trp_decoy Decoy\n"
+        "\n"
+        "   \n"
+        "-1\n"
+        "trp_guard Town_Guard\n"
+        "1\n2\n3\n4\n5\n6\n"
+        "trp_\xE5\xA4\xA7 \xE5\xA4\xA7\xE5\xB0\x86\n"
+        "\n\n\n\n\n\n";
+    EXPECT_EQ(loadEntries(Kind::Troops, folder, file),
+              (Entries{"trp_player=Player", "trp_guard=Town_Guard", "trp_\xE5\xA4\xA7=\xE5\xA4\xA7\xE5\xB0\x86"}));
+}
+
+TEST(ModifierCatalogue, OneEntryPerLfFromTheFirstTwoTokensOfEachLine)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+        Entries expected;
+    };
+    const Case cases[] = {
+        {"empty file", "", {}},
+        {"final LF", "plain Plain\ncracked Cracked\nrusty Rusty\n", {"plain=Plain", "cracked=Cracked", "rusty=Rusty"}},
+        {"no final LF: last line not read", "plain Plain\ncracked Cracked\nrusty Rusty", {"plain=Plain", "cracked=Cracked"}},
+        {"extra tokens dropped", "plain Plain 1.0 0\nfine Fine 1.1 3 x\n", {"plain=Plain", "fine=Fine"}},
+        {"blank line shifts entries up", "plain Plain\n\nfine Fine\nlordly Lordly\n",
+         {"plain=Plain", "fine=Fine", "lordly=Lordly", "="}},
+        {"zero byte is an ordinary byte", std::string("a A\n\0b B\n", 9), {"a=A", std::string("\0b=B", 4)}},
+        {"only line ends", "\n\n\n", {"=", "=", "="}},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(loadEntries(Kind::Modifiers, folder, c.content), c.expected);
+    }
+}
+
+TEST(Catalogues, CrLfFilesGiveTheSameCatalogueAsLfFiles)
+{
+    struct Case {
+        Kind kind;
+        std::string lfContent;
+    };
+    const Case cases[] = {
+        {Kind::Items, "itemsfile version 1\n\n2\nitm_a A_a 0\n 2\nx\ny\nitm_b B 1\n 0\n"},
+        {Kind::Items, "itemsfile version 3\n2\nitm_a A 0\n2\n1 2\n1\nmesh\nitm_b B\n0\n0\n"},
+        {Kind::Troops, "troopsfile version 2\n2\ntrp_a A 1\n\n\n2\n\n\n\ntrp_b B\n1\n2\n3\n4\n5\n6\n"},
+        {Kind::Modifiers, "plain Plain\n\nfine Fine extra\nrusty Rusty"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lfContent);
+        Entries lf = loadEntries(c.kind, folder, c.lfContent);
+        Entries crlf = loadEntries(c.kind, folder, test::withCrLf(c.lfContent));
+        EXPECT_FALSE(lf.empty());
+        EXPECT_EQ(crlf, lf);
+        for (const std::string& entry : crlf) EXPECT_EQ(entry.find('\r'), std::string::npos) << entry;
+    }
+}
+
+TEST(Catalogues, ALineLongerThanAnyBufferIsReadWholeAndReadingGoesOn)
+{
+    const std::string longTail(20000, 'q');
+    struct Case {
+        Kind kind;
+        std::string content;
+        Entries expected;
+    };
+    const Case cases[] = {
+        {Kind::Items, "first " + longTail + "\n2\nitm_a A " + longTail + "\n 1 " + longTail + "\n" + longTail +
+                          "\nitm_b B\n 0\n",
+         {"itm_a=A", "itm_b=B"}},
+        {Kind::Troops, "troopsfile\n2\ntrp_a A " + longTail + "\n\n" + longTail + "\n\n\n\n\ntrp_b B\n\n\n\n\n\n\n",
+         {"trp_a=A", "trp_b=B"}},
+        {Kind::Modifiers, "plain Plain " + longTail + "\nfine Fine\n", {"plain=Plain", "fine=Fine"}},
+        {Kind::Modifiers, "plain " + longTail + "\nfine Fine\n", {"plain=" + longTail, "fine=Fine"}},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::kindName(c.kind));
+        EXPECT_EQ(loadEntries(c.kind, folder, c.content), c.expected);
+    }
+}
+
+TEST(Catalogues, ACountTheFileDoesNotFullySupplyKeepsThatManyEntries)
+{
+    struct Case {
+        Kind kind;
+        std::string content;
+        Entries expected;
+    };
+    const Case cases[] = {
+        {Kind::Items, "itemsfile version 1\n4\nitm_a A\n 0\nitm_b", {"itm_a=A", "itm_b=", "=", "="}},
+        {Kind::Items, "itemsfile version 3\n3\nitm_a A\n0\n0\n", {"itm_a=A", "=", "="}},
+        {Kind::Troops, "troopsfile version 2\n3\ntrp_a A\n\n\n\n\n\n\ntrp_b B\n", {"trp_a=A", "trp_b=B", "="}},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        EXPECT_EQ(loadEntries(c.kind, folder, c.content), c.expected);
+    }
+}
+
+TEST(Catalogues, HugeLineCountsInsideEntriesEndAtTheEndOfTheFile)
+{
+    // M read as the largest 32-bit value (or saturated from more digits) must not make the
+    // loader step through billions of line reads.
+    TempFolder folder;
+    for (const char* m : {"2147483647", "99999999999999999999"}) {
+        SCOPED_TRACE(m);
+        EXPECT_EQ(loadEntries(Kind::Items, folder, std::string("h\n2\nitm_a A\n ") + m + "\nx\ny\n"),
+                  (Entries{"itm_a=A", "="}));
+    }
+}
+
+TEST(Catalogues, LoadReplacesEarlierContent)
+{
+    TempFolder folder;
+    AnyCatalogue db(Kind::Troops);
+    ASSERT_TRUE(db.Load(folder.write("a.txt", "t\n2\ntrp_a A\n\n\n\n\n\n\ntrp_b B\n\n\n\n\n\n\n")).ok());
+    ASSERT_TRUE(db.Load(folder.write("b.txt", "t\n1\ntrp_c C\n\n\n\n\n\n\n")).ok());
+    EXPECT_EQ(db.entries(), (Entries{"trp_c=C"}));
+}
+
+TEST(Catalogues, WindowsStylePathsAreMappedOntoTheDisk)
+{
+    TempFolder folder;
+    folder.write("Modules/Native/Item_Kinds1.txt", "itemsfile version 1\n1\nitm_a A\n 0\n");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    itemdb db;
+    Status status = db.Load("Modules\\native\\item_kinds1.txt");
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(status.ok()) << status.message();
+    EXPECT_EQ(db.Name(0), "A");
+}
+
+}  // namespace
+}  // namespace dv

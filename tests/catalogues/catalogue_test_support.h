@@ -1,0 +1,126 @@
+#pragma once
+// Helpers for the catalogue tests: a temporary folder for generated fixture files, LF to
+// CR LF conversion, and one wrapper over the three catalogues so a table of cases can run
+// against each of them.
+#include "catalogues/itemdb.h"
+#include "catalogues/itemmodiferdb.h"
+#include "catalogues/trpdb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace dv::test {
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dv-catalogues-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+        path_ = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Writes `bytes` exactly (binary) and returns the file's full path.
+    std::string write(const std::string& name, std::string_view bytes) const
+    {
+        std::filesystem::path file = path_ / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) throw std::runtime_error("cannot write " + file.string());
+        return file.string();
+    }
+
+    std::string folder(const std::string& name) const
+    {
+        std::filesystem::create_directories(path_ / name);
+        return (path_ / name).string();
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string withCrLf(std::string_view lf)
+{
+    std::string out;
+    for (char c : lf) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+enum class Kind { Items, Modifiers, Troops };
+
+inline const char* kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Items: return "items";
+    case Kind::Modifiers: return "modifiers";
+    case Kind::Troops: return "troops";
+    }
+    return "?";
+}
+
+// One of the three catalogues behind their common operations.
+class AnyCatalogue {
+public:
+    explicit AnyCatalogue(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Items: db_.emplace<itemdb>(); break;
+        case Kind::Modifiers: db_.emplace<itemmodiferdb>(); break;
+        case Kind::Troops: db_.emplace<trpdb>(); break;
+        }
+    }
+    [[nodiscard]] Status Load(const std::string& path)
+    {
+        return std::visit([&](auto& db) { return db.Load(path); }, db_);
+    }
+    int32_t Count() const
+    {
+        return std::visit([](const auto& db) { return db.Count(); }, db_);
+    }
+    std::string Name(int32_t i) const
+    {
+        return std::visit([&](const auto& db) { return db.Name(i); }, db_);
+    }
+    std::string Id(int32_t i) const
+    {
+        return std::visit([&](const auto& db) { return db.Id(i); }, db_);
+    }
+    bool ApplyLanguage(const std::string& path, int* changed)
+    {
+        return std::visit([&](auto& db) { return db.ApplyLanguage(path, changed); }, db_);
+    }
+
+    // Every entry as "id=name", for whole-catalogue comparisons.
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> all;
+        for (int32_t i = 0; i < Count(); ++i) all.push_back(Id(i) + "=" + Name(i));
+        return all;
+    }
+
+private:
+    std::variant<itemdb, itemmodiferdb, trpdb> db_;
+};
+
+}  // namespace dv::test
