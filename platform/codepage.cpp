@@ -54,9 +54,9 @@ public:
     Converter& operator=(const Converter&) = delete;
     bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
-    // Converts `in`; where a unit cannot be converted (or is malformed), `replacement` is
-    // written and `skip` input bytes are passed over.
-    std::string run(std::string_view in, std::string_view replacement, size_t skip)
+    // Converts `in`; where a character cannot be converted (or is malformed), `replacement`
+    // is written and the bytes `skip` gives for the rest of the input are passed over.
+    std::string run(std::string_view in, std::string_view replacement, size_t (*skip)(std::string_view rest))
     {
         std::string out;
         out.resize(in.size() * 2 + 16);
@@ -77,7 +77,7 @@ public:
             if (out.size() - written < replacement.size()) out.resize(out.size() * 2 + replacement.size());
             out.replace(written, replacement.size(), replacement);
             written += replacement.size();
-            size_t step = std::min(skip, srcLeft);
+            size_t step = std::min(skip(std::string_view(src, srcLeft)), srcLeft);
             src += step;
             srcLeft -= step;
             ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -171,6 +171,20 @@ std::string sanitiseUtf8(std::string_view in)
     return out;
 }
 
+// Input bytes passed over at an unconvertible place: one byte of a narrow text; one UTF-16LE
+// unit, or both units of a surrogate pair, so that a character the set lacks gives one
+// default character.
+size_t skipNarrowByte(std::string_view) { return 1; }
+
+size_t skipUtf16Character(std::string_view rest)
+{
+    auto unitAt = [&](size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(rest[at]) | static_cast<unsigned char>(rest[at + 1]) << 8);
+    };
+    if (rest.size() >= 4 && unitAt(0) >= 0xD800 && unitAt(0) <= 0xDBFF && unitAt(2) >= 0xDC00 && unitAt(2) <= 0xDFFF) return 4;
+    return 2;
+}
+
 }  // namespace
 
 bool setNarrowCharset(const std::string& iconvName)
@@ -226,7 +240,7 @@ std::string utf16ToNarrow(std::u16string_view text)
     std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
     // iconv reads UTF-16LE; the units are in host order, which is little-endian here.
     static_assert(std::endian::native == std::endian::little, "UTF-16 units are handed to iconv as UTF-16LE");
-    return converter.run(bytes, "?", 2);
+    return converter.run(bytes, "?", skipUtf16Character);
 }
 
 std::string narrowToUtf8(std::string_view narrow)
@@ -234,7 +248,7 @@ std::string narrowToUtf8(std::string_view narrow)
     if (narrowIsUtf8()) return sanitiseUtf8(narrow);
     Converter converter("UTF-8", narrowCharset());
     if (!converter.valid()) return sanitiseUtf8(narrow);
-    return converter.run(narrow, "\xEF\xBF\xBD", 1);
+    return converter.run(narrow, "\xEF\xBF\xBD", skipNarrowByte);
 }
 
 std::string utf8ToNarrow(std::string_view utf8)

@@ -1,0 +1,136 @@
+// The narrow character set layer: UTF-8 decoding, conversion into and out of the narrow set.
+#include "platform/codepage.h"
+
+#include "support/narrow_set_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace dv {
+namespace {
+
+using namespace std::string_literals;
+using test::NarrowSetScope;
+
+struct Utf8Case {
+    const char* name;
+    std::string utf8;
+    std::optional<std::u16string> units;  // none: the whole decoding fails
+};
+
+// Failures name the case rather than dumping its bytes.
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
+
+const Utf8Case kUtf8Cases[] = {
+    {"empty", "", u""},
+    {"ASCII with a zero byte", "a\0b"s, u"a\0b"s},
+    {"two-byte smallest", "\xC2\x80", u"\u0080"},
+    {"two-byte", "caf\xC3\xA9", u"caf\u00E9"},
+    {"two-byte largest", "\xDF\xBF", u"\u07FF"},
+    {"three-byte smallest", "\xE0\xA0\x80", u"\u0800"},
+    {"three-byte", "\xE4\xB8\xAD\xE6\x96\x87", u"\u4E2D\u6587"},
+    {"three-byte largest", "\xEF\xBF\xBF", u"\uFFFF"},
+    {"mixed lengths", "a\xC3\xA9\xE4\xB8\xAD" "b", u"a\u00E9\u4E2Db"},
+    {"two-byte cut off", "ab\xC3", std::nullopt},
+    {"three-byte cut off after one", "\xE4\xB8", std::nullopt},
+    {"three-byte cut off after none", "a\xE4", std::nullopt},
+    {"bad continuation byte", "\xC3\x41", std::nullopt},
+    {"bad second continuation byte", "\xE4\xB8\x41", std::nullopt},
+    {"stray continuation byte", "a\x80" "b", std::nullopt},
+    {"four-byte sequence", "\xF0\x9F\x98\x80", std::nullopt},
+    {"lead FF", "\xFF", std::nullopt},
+    {"overlong two-byte C0", "\xC0\xAF", std::nullopt},
+    {"overlong two-byte C1", "\xC1\xBF", std::nullopt},
+    {"overlong three-byte", "\xE0\x9F\xBF", std::nullopt},
+    {"failure late in the text", "\xE4\xB8\xAD\xE4\xB8\xAD\x80", std::nullopt},
+};
+
+class Utf8ToUtf16Table : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8ToUtf16Table, DecodesOneToThreeByteSequencesOrFailsWhole)
+{
+    const Utf8Case& c = GetParam();
+    EXPECT_EQ(codepage::utf8ToUtf16(c.utf8), c.units);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, Utf8ToUtf16Table, ::testing::ValuesIn(kUtf8Cases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
+
+struct NarrowCase {
+    const char* narrowSet;
+    std::u16string text;
+    std::string narrow;
+};
+
+TEST(CodepageTest, Utf16ToNarrowPutsTheDefaultCharacterForWhatTheSetLacks)
+{
+    const NarrowCase cases[] = {
+        {"CP1252", u"caf\u00E9 \u20AC", "caf\xE9 \x80"},
+        {"CP1252", u"a\u4E2Db", "a?b"},
+        {"CP1252", u"a\U0001F600b", "a?b"},  // one character, one default character
+        {"CP1252", u"a\xD800" "b", "a?b"},   // lone high surrogate
+        {"CP1252", u"a\xDC00", "a?"},        // lone low surrogate at the end
+        {"CP1252", u"a\0b"s, "a\0b"s},
+        {"CP936", u"\u9519\u8BEF\uFF01", "\xB4\xED\xCE\xF3\xA3\xA1"},
+        {"CP936", u"\u4E2D\u0E01x", "\xD6\xD0?x"},
+        {"CP936", u"\U0001F600", "?"},
+        {"UTF-8", u"\u4E2D\U0001F600", "\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+        {"UTF-8", u"a\xD800" "b\xDC00", "a?b?"},
+    };
+    for (const NarrowCase& c : cases) {
+        SCOPED_TRACE(std::string(c.narrowSet));
+        NarrowSetScope narrow(c.narrowSet);
+        EXPECT_EQ(codepage::utf16ToNarrow(c.text), c.narrow);
+    }
+}
+
+TEST(CodepageTest, NarrowToUtf8ReadsTheNarrowSetAndMarksWhatIsNotValidInIt)
+{
+    NarrowSetScope narrow("CP936");
+    EXPECT_EQ(codepage::narrowToUtf8("\xB4\xED\xCE\xF3|ok\xA3\xA1"), "\xE9\x94\x99\xE8\xAF\xAF|ok\xEF\xBC\x81");
+    EXPECT_EQ(codepage::narrowToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(codepage::narrowToUtf8("a\xB4"), "a\xEF\xBF\xBD");  // lead byte cut off by the end
+}
+
+TEST(CodepageTest, NarrowToUtf8UnderUtf8KeepsValidTextAndMarksBadBytes)
+{
+    NarrowSetScope narrow("UTF-8");
+    EXPECT_EQ(codepage::narrowToUtf8("\xE4\xB8\xAD\xF0\x9F\x98\x80"), "\xE4\xB8\xAD\xF0\x9F\x98\x80");
+    EXPECT_EQ(codepage::narrowToUtf8("\xB4\xED" "a"), "\xEF\xBF\xBD\xEF\xBF\xBD" "a");
+}
+
+TEST(CodepageTest, Utf8ToNarrowConvertsTheProgramsOwnTexts)
+{
+    {
+        NarrowSetScope narrow("CP936");
+        EXPECT_EQ(codepage::utf8ToNarrow("\xE9\x94\x99\xE8\xAF\xAF"), "\xB4\xED\xCE\xF3");
+    }
+    {
+        NarrowSetScope narrow("CP1252");
+        EXPECT_EQ(codepage::utf8ToNarrow("\xE9\x94\x99 caf\xC3\xA9"), "? caf\xE9");
+    }
+    {
+        NarrowSetScope narrow("UTF-8");
+        EXPECT_EQ(codepage::utf8ToNarrow("\xE9\x94\x99"), "\xE9\x94\x99");
+    }
+}
+
+TEST(CodepageTest, AnUnknownSetIsRefusedAndTheCurrentOneKept)
+{
+    NarrowSetScope narrow("CP1252");
+    EXPECT_FALSE(codepage::setNarrowCharset("NO-SUCH-CHARSET-42"));
+    EXPECT_EQ(codepage::narrowCharset(), "CP1252");
+    EXPECT_FALSE(codepage::narrowIsUtf8());
+    EXPECT_TRUE(codepage::setNarrowCharset("utf8"));
+    EXPECT_TRUE(codepage::narrowIsUtf8());
+}
+
+}  // namespace
+}  // namespace dv
