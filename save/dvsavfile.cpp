@@ -1,0 +1,233 @@
+#include "save/dvsavfile.h"
+
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "platform/safe_write.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <type_traits>
+
+namespace dv {
+namespace {
+
+// Fields are little-endian and may lie at any offset: copied byte-wise, never cast in place.
+template <typename T>
+T loadLittleEndian(const char* at)
+{
+    std::make_unsigned_t<T> value;
+    std::memcpy(&value, at, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) {
+        auto* bytes = reinterpret_cast<unsigned char*>(&value);
+        std::reverse(bytes, bytes + sizeof value);
+    }
+    return static_cast<T>(value);
+}
+
+template <typename T>
+void storeLittleEndian(char* at, T field)
+{
+    auto value = static_cast<std::make_unsigned_t<T>>(field);
+    if constexpr (std::endian::native == std::endian::big) {
+        auto* bytes = reinterpret_cast<unsigned char*>(&value);
+        std::reverse(bytes, bytes + sizeof value);
+    }
+    std::memcpy(at, &value, sizeof value);
+}
+
+// The first offset at or after `from` where `needle` occurs. memmem keeps a scan of a
+// whole large file (a key found only at its end) linear and fast.
+std::optional<size_t> findFirst(std::string_view haystack, std::string_view needle, size_t from = 0)
+{
+    if (from > haystack.size() || needle.size() > haystack.size() - from) return std::nullopt;
+    const void* found = ::memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
+    if (!found) return std::nullopt;
+    return static_cast<size_t>(static_cast<const char*>(found) - haystack.data());
+}
+
+}  // namespace
+
+Status Dvsavfile::Load(const std::string& path)
+{
+    const std::filesystem::path file = paths::resolve(path);
+    const Status tooLarge = Status::failure(path, "is too large to be a save (more than 4 GiB)");
+    std::error_code ec;
+    if (auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxSize) return tooLarge;
+
+    std::string bytes;
+    if (Status read = readWholeFile(file, path, bytes); !read) return read;
+    if (bytes.size() > kMaxSize) return tooLarge;
+    LoadBytes(std::move(bytes), path);
+    return Status::success();
+}
+
+void Dvsavfile::LoadBytes(std::string bytes, const std::string& path)
+{
+    buffer_ = std::move(bytes);
+    loadedPath_ = path;
+    loaded_ = true;
+    // Stack positions of the previous file would point into the wrong bytes.
+    partyStacks_ = 0;
+    locateSlots();
+    locateParty();
+}
+
+void Dvsavfile::locateSlots()
+{
+    equipStart_.reset();
+    slotsProblem_.clear();
+    const std::string_view view = buffer_;
+    if (view.size() < kKeyFromEnd) {
+        slotsProblem_ = "the file is shorter than " + std::to_string(kKeyFromEnd) +
+                        " bytes, so it holds no key to find the equipment slots by";
+        return;
+    }
+    const std::string_view key = view.substr(view.size() - kKeyFromEnd, kKeyLength);
+    // Always found: at Size - 24 at the latest.
+    const size_t m = findFirst(view, key).value_or(view.size() - kKeyFromEnd);
+    if (m < kSlotsBeforeKey) {
+        slotsProblem_ = "the key that marks the equipment slots first occurs " + std::to_string(m) +
+                        " bytes from the start of the file, too close for the " +
+                        std::to_string(kSlotsBeforeKey) + " bytes of slots before it";
+        return;
+    }
+    equipStart_ = m - kSlotsBeforeKey;
+}
+
+void Dvsavfile::locateParty()
+{
+    partyStart_.reset();
+    partyProblem_.clear();
+    const std::string_view view = buffer_;
+    const std::optional<size_t> marker = findFirst(view, kPartyMarker);
+    if (!marker) {
+        partyProblem_ = "the party marker \"" + std::string(kPartyMarker) + "\" does not occur in the file";
+        return;
+    }
+    const size_t runStart = *marker + kRunSkipFromMarker;
+    const void* zero = runStart < view.size() ? std::memchr(view.data() + runStart, 0, view.size() - runStart) : nullptr;
+    if (!zero) {
+        partyProblem_ = "no zero byte follows the party marker, so the party's start is unknown";
+        return;
+    }
+    const size_t start = static_cast<size_t>(static_cast<const char*>(zero) - view.data()) + kStacksAfterZero;
+    if (start >= view.size()) {
+        partyProblem_ = "the party would start at byte " + std::to_string(start) + ", past the end of the file (" +
+                        std::to_string(view.size()) + " bytes)";
+        return;
+    }
+    partyStart_ = start;
+}
+
+int Dvsavfile::IndexParty(int32_t troopCount)
+{
+    partyStacks_ = 0;
+    if (!partyStart_) return 0;
+    const size_t size = buffer_.size();
+    int count = 0;
+    for (size_t record = *partyStart_; record <= size && size - record >= kStackRecord; record += kStackRecord) {
+        if (loadLittleEndian<int32_t>(buffer_.data() + record + kStackTroopOffset) >= troopCount) break;
+        ++count;
+    }
+    partyStacks_ = count;
+    return count;
+}
+
+Status Dvsavfile::Save(const std::string& path) const
+{
+    if (!loaded_) return Status::failure(path, "nothing loaded to save");
+    return replaceFileWhole(paths::resolve(path), buffer_, path);
+}
+
+std::vector<std::string> Dvsavfile::missingParts() const
+{
+    std::vector<std::string> parts;
+    if (!loaded_) return parts;
+    if (!slotsLocated()) parts.emplace_back("equipment slots");
+    if (!partyLocated()) parts.emplace_back("party");
+    return parts;
+}
+
+size_t Dvsavfile::slotField(int k, size_t offset) const
+{
+    if (!equipStart_ || k < 0 || k >= kSlotCount) return npos;
+    return *equipStart_ + kSlotRecord * static_cast<size_t>(k) + offset;
+}
+
+size_t Dvsavfile::stackField(int i, size_t offset) const
+{
+    if (!partyStart_ || i < 0 || i >= partyStacks_) return npos;
+    return *partyStart_ + kStackRecord * static_cast<size_t>(i) + offset;
+}
+
+namespace {
+
+// Whether `width` bytes from `at` lie inside a buffer of `size` bytes; npos never does.
+bool fits(size_t at, size_t width, size_t size) { return at != Dvsavfile::npos && at <= size && width <= size - at; }
+
+}  // namespace
+
+int32_t Dvsavfile::slotItem(int k) const
+{
+    size_t at = SlotItem(k);
+    return fits(at, sizeof(int32_t), buffer_.size()) ? loadLittleEndian<int32_t>(buffer_.data() + at) : 0;
+}
+
+uint16_t Dvsavfile::slotAux(int k) const
+{
+    size_t at = SlotAux(k);
+    return fits(at, sizeof(uint16_t), buffer_.size()) ? loadLittleEndian<uint16_t>(buffer_.data() + at) : 0;
+}
+
+int8_t Dvsavfile::slotModifier(int k) const
+{
+    size_t at = SlotModifier(k);
+    return fits(at, sizeof(int8_t), buffer_.size()) ? loadLittleEndian<int8_t>(buffer_.data() + at) : 0;
+}
+
+void Dvsavfile::setSlotItem(int k, int32_t item)
+{
+    size_t at = SlotItem(k);
+    if (fits(at, sizeof item, buffer_.size())) storeLittleEndian(buffer_.data() + at, item);
+}
+
+void Dvsavfile::setSlotAux(int k, uint16_t aux)
+{
+    size_t at = SlotAux(k);
+    if (fits(at, sizeof aux, buffer_.size())) storeLittleEndian(buffer_.data() + at, aux);
+}
+
+void Dvsavfile::setSlotModifier(int k, uint8_t modifier)
+{
+    size_t at = SlotModifier(k);
+    if (fits(at, sizeof modifier, buffer_.size())) storeLittleEndian(buffer_.data() + at, modifier);
+}
+
+int32_t Dvsavfile::stackTroop(int i) const
+{
+    size_t at = StackTroop(i);
+    return fits(at, sizeof(int32_t), buffer_.size()) ? loadLittleEndian<int32_t>(buffer_.data() + at) : 0;
+}
+
+int32_t Dvsavfile::stackCount(int i) const
+{
+    size_t at = StackCount(i);
+    return fits(at, sizeof(int32_t), buffer_.size()) ? loadLittleEndian<int32_t>(buffer_.data() + at) : 0;
+}
+
+void Dvsavfile::setStackTroop(int i, int32_t troop)
+{
+    size_t at = StackTroop(i);
+    if (fits(at, sizeof troop, buffer_.size())) storeLittleEndian(buffer_.data() + at, troop);
+}
+
+void Dvsavfile::setStackCount(int i, int32_t count)
+{
+    size_t at = StackCount(i);
+    if (fits(at, sizeof count, buffer_.size())) storeLittleEndian(buffer_.data() + at, count);
+}
+
+}  // namespace dv

@@ -6,17 +6,22 @@
 //
 // Layout relied on (all integers little-endian):
 //   key      the 8 bytes at Size - 24; M is its first occurrence in the file
-//   slots    10 records of 8 bytes from M - 88: item (int32), aux (uint16), one byte never
-//            touched, modifier (int8)
-//   marker   "p_main_p" (8 bytes compared) at P; from P + 16 a run of non-zero bytes ends
-//            at the zero byte Z
-//   party    16-byte records from Z + 87: troop (int32), count (int32), 8 bytes never
-//            touched; the party ends at the first troop not below the troop count
+//   slots    10 records of 8 bytes from M - 88 (8 unread bytes lie between slot 9 and the
+//            key): item (int32), aux (uint16), one byte never touched, modifier (int8)
+//   marker   "p_main_p" (only these 8 bytes are compared) first occurs at P; from P + 16,
+//            counted from the marker's start, a run of non-zero bytes ends at the zero
+//            byte Z
+//   party    16-byte records from Z + 87, counted from the zero byte itself: troop (int32),
+//            count (int32), 8 bytes never touched; the party ends at the first troop not
+//            below the troop count, or at the last record lying wholly inside the file
+//
+// Positions are offsets into the buffer. A file whose computed positions do not fall inside
+// it still loads, with the part concerned marked as not located; such a part can be neither
+// read nor edited. No field is ever read or written outside the buffer.
 #include "platform/status.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,52 +37,68 @@ public:
     static constexpr size_t kKeyLength = 8;
     static constexpr size_t kSlotsBeforeKey = 88;
     static constexpr size_t kSlotRecord = 8;
+    static constexpr size_t kSlotItemOffset = 0;
+    static constexpr size_t kSlotAuxOffset = 4;
+    static constexpr size_t kSlotModifierOffset = 7;
     static constexpr std::string_view kPartyMarker = "p_main_p";
     static constexpr size_t kRunSkipFromMarker = 16;
     static constexpr size_t kStacksAfterZero = 87;
     static constexpr size_t kStackRecord = 16;
+    static constexpr size_t kStackTroopOffset = 0;
+    static constexpr size_t kStackCountOffset = 4;
+    // Size is a 32-bit count; larger files are refused by Load.
+    static constexpr uintmax_t kMaxSize = UINT32_MAX;
+    // The position of a field that is not located.
+    static constexpr size_t npos = static_cast<size_t>(-1);
 
     // Reads the file named by `path` (a Windows-style path, mapped by the path layer) and
     // locates the slots and the party start. A file that was read but whose slots or party
     // could not be located still loads; ask slotsLocated()/partyLocated(). On failure (not
-    // found, a folder, no permission, read error) the image is left exactly as it was.
+    // found, a folder, no permission, read error, too large) the image is left exactly as it
+    // was: buffer, positions, stacks and loaded path.
+    // After a successful Load the party holds no stacks until IndexParty.
     [[nodiscard]] Status Load(const std::string& path);
-    // The same from bytes already in memory; `path` is remembered as the loaded path.
+    // The same from bytes already in memory (at most kMaxSize of them); `path` is remembered
+    // as the loaded path.
     void LoadBytes(std::string bytes, const std::string& path);
 
-    // Counts the party stacks from the party start against `troopCount`; 0 when the party
-    // was not located.
+    // Counts the party stacks from the party start: records lying wholly inside the file,
+    // up to the first whose troop is not below `troopCount` (negative troops count).
+    // Returns the count; 0 when the party was not located.
     int IndexParty(int32_t troopCount);
 
-    // Writes the whole image to `path`, replacing the file whole or not at all. Refuses an
-    // image that holds no loaded file.
+    // Writes the whole image to `path` (Windows-style), replacing the file whole or not at
+    // all. Refuses an image that holds no loaded file ("nothing loaded to save").
     [[nodiscard]] Status Save(const std::string& path) const;
 
     bool loaded() const { return loaded_; }
-    uint32_t Size() const;
+    uint32_t Size() const { return static_cast<uint32_t>(buffer_.size()); }
     std::string_view bytes() const { return buffer_; }
     // The path of the last successful load, as it was given.
     const std::string& loadedPath() const { return loadedPath_; }
 
     bool slotsLocated() const { return equipStart_.has_value(); }
     bool partyLocated() const { return partyStart_.has_value(); }
-    // Why the slots or the party could not be located (empty when they were).
+    // Why the slots or the party could not be located (empty when they were, or when
+    // nothing is loaded).
     const std::string& slotsProblem() const { return slotsProblem_; }
     const std::string& partyProblem() const { return partyProblem_; }
-    // The parts that could not be located, in words ("equipment slots", "party").
+    // The parts of the loaded file that could not be located, in words ("equipment slots",
+    // "party"); empty when nothing is loaded.
     std::vector<std::string> missingParts() const;
 
     std::optional<size_t> EquipStart() const { return equipStart_; }
     std::optional<size_t> PartyStart() const { return partyStart_; }
-    // Offsets of slot k's fields (k in 0..9); only valid while slotsLocated().
-    size_t SlotItem(int k) const;
-    size_t SlotAux(int k) const;
-    size_t SlotModifier(int k) const;
+    // Offsets of slot k's fields (k in 0..9); npos when the slots are not located or k is
+    // out of range.
+    size_t SlotItem(int k) const { return slotField(k, kSlotItemOffset); }
+    size_t SlotAux(int k) const { return slotField(k, kSlotAuxOffset); }
+    size_t SlotModifier(int k) const { return slotField(k, kSlotModifierOffset); }
 
-    int PartyStacks() const { return static_cast<int>(stackTroop_.size()); }
-    // Offsets of stack i's fields (i in 0..PartyStacks()-1).
-    size_t StackTroop(int i) const;
-    size_t StackCount(int i) const;
+    int PartyStacks() const { return partyStacks_; }
+    // Offsets of stack i's fields (i in 0..PartyStacks()-1); npos otherwise.
+    size_t StackTroop(int i) const { return stackField(i, kStackTroopOffset); }
+    size_t StackCount(int i) const { return stackField(i, kStackCountOffset); }
 
     // Field access through the positions above; out-of-range k or i, or a part not
     // located, reads 0 and writes nothing (callers check first).
@@ -93,7 +114,10 @@ public:
     void setStackCount(int i, int32_t count);
 
 private:
-    void locate();
+    void locateSlots();
+    void locateParty();
+    size_t slotField(int k, size_t offset) const;
+    size_t stackField(int i, size_t offset) const;
 
     bool loaded_ = false;
     std::string buffer_;
@@ -102,7 +126,7 @@ private:
     std::optional<size_t> partyStart_;
     std::string slotsProblem_;
     std::string partyProblem_;
-    std::vector<size_t> stackTroop_;
+    int partyStacks_ = 0;
 };
 
 }  // namespace dv
