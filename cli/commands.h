@@ -1,0 +1,26 @@
+#pragma once
+// The dvsav commands. Each runs on a module whose catalogues are loaded (and translated,
+// when a language was named), except `saves`, which needs only the save folder; each
+// writes its result to `out` and notes to `err`, and returns how it ended.
+#include "cli/arguments.h"
+#include "cli/module_context.h"
+#include "cli/outcome.h"
+
+#include <ostream>
+
+namespace dv::cli {
+
+struct CommandContext {
+    const Arguments& args;
+    ModuleContext& module;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+[[nodiscard]] Outcome runSaves(const CommandContext& context);
+[[nodiscard]] Outcome runCatalogue(const CommandContext& context);
+[[nodiscard]] Outcome runShow(const CommandContext& context);
+[[nodiscard]] Outcome runSetSlot(const CommandContext& context);
+[[nodiscard]] Outcome runSetStack(const CommandContext& context);
+
+}  // namespace dv::cli

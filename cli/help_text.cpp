@@ -1,0 +1,94 @@
+#include "cli/help_text.h"
+
+namespace dv::cli {
+namespace {
+
+constexpr const char* kOverview = R"(usage: dvsav [OPTIONS] COMMAND ...
+
+Edits Dremvale save games from the command line, the way the editor window does.
+
+commands:
+  saves                               the module's save files, as the editor lists them
+  catalogue items|modifiers|troops    one line per entry: index, id, name
+  show SAVE                           slots 0-8 and the party stacks, with names
+  set-slot SAVE SLOT ITEM [MODIFIER]  put an item (and a modifier, default 0) into a slot, then save
+  set-stack SAVE STACK TROOP COUNT    replace a party stack's troop and count, then save
+
+options:
+  --game DIR        the game's folder (default: the current folder); relative paths,
+                    SAVE and --documents included, are taken from it
+  --module NAME     the module's folder name under Modules (every command needs it)
+  --documents DIR   the documents folder that holds "Dremvale Savegames"
+                    (default: the Wine prefix's registry, else the XDG documents folder)
+  --codepage NAME   the narrow character set of the game's texts, an iconv name
+                    (CP936, GB18030, CP1252 ...; default: the locale's)
+  --language NAME   translate item, modifier and troop names with the module's
+                    languages/NAME folder
+  --json            (saves, catalogue, show) print one JSON document, in UTF-8
+  --help            this help; dvsav COMMAND --help for one command's
+
+SAVE is a path, or a bare file name in the module's save folder. ITEM, MODIFIER and TROOP
+are a catalogue index or an id as the catalogue file has it. Each save is backed up beside
+itself before it is first written, and never written when it changed since it was read.
+
+exit status: 0 done, 1 failed (the message names the file and the reason), 2 usage error.
+)";
+
+constexpr const char* kSaves = R"(usage: dvsav --module NAME [--documents DIR] saves [--json]
+
+Lists the files matching "sg*.sav" in DOCUMENTS\Dremvale Savegames\NAME, sorted by name: one
+line each with the name, the size in bytes and the path, tab-separated.
+--json prints [{"name", "path", "size"}].
+)";
+
+constexpr const char* kCatalogue = R"(usage: dvsav --module NAME [--language LANG] catalogue items|modifiers|troops [--json]
+
+Lists a catalogue in index order: one line each with the index, the id and the name,
+tab-separated. Items come from Modules\NAME\item_kinds1.txt, modifiers from
+data\item_modifiers.txt, troops from Modules\NAME\troops.txt; all three are read, in that
+order, as the editor reads them. --language takes the names from the module's language folder.
+--json prints [{"index", "id", "name"}] with the names in UTF-8.
+)";
+
+constexpr const char* kShow = R"(usage: dvsav --module NAME [--language LANG] show SAVE [--json]
+
+Shows equipment slots 0 to 8 (item and modifier, by index and name) and the stacks of the
+party (troop name*count and the troop index). A part that cannot be located is reported and
+the rest is still shown.
+--json prints {"file", "size", "slots": [{"slot", "name", "item", "item_name", "modifier",
+"modifier_name"}], "party": [{"stack", "troop", "troop_name", "count"}], "missing": [...]}.
+)";
+
+constexpr const char* kSetSlot = R"(usage: dvsav --module NAME set-slot SAVE SLOT ITEM [MODIFIER]
+
+Puts ITEM with MODIFIER (default 0) into SLOT and writes the save back.
+  SLOT      0-8, or weapon1, weapon2, weapon3, weapon4, head, body, leg, hand, horse
+  ITEM      an item index or id; 0 or none empties the slot (stored as -1)
+  MODIFIER  a modifier index or id; the slot stores its low 8 bits
+The slot's aux field becomes 0; its other bytes and every other byte of the file stay as they
+are. Prints the change and the name of the backup.
+)";
+
+constexpr const char* kSetStack = R"(usage: dvsav --module NAME set-stack SAVE STACK TROOP COUNT
+
+Replaces party stack STACK (0 is the first) with COUNT (1 to 500) of TROOP (an index or id)
+and writes the save back. The number of stacks and every other byte of the file stay as they
+are. Prints the change and the name of the backup.
+)";
+
+}  // namespace
+
+std::string helpText(Command command)
+{
+    switch (command) {
+    case Command::None: return kOverview;
+    case Command::Saves: return kSaves;
+    case Command::Catalogue: return kCatalogue;
+    case Command::Show: return kShow;
+    case Command::SetSlot: return kSetSlot;
+    case Command::SetStack: return kSetStack;
+    }
+    return kOverview;
+}
+
+}  // namespace dv::cli

@@ -1,0 +1,41 @@
+// `saves`: the module's save files, as the window's save list shows them (the names that
+// match "sg*.sav" in the save folder, sorted), with their paths as built and their sizes.
+#include "cli/commands.h"
+#include "cli/json_writer.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace dv::cli {
+
+Outcome runSaves(const CommandContext& c)
+{
+    const std::string folder = c.module.saveFolder();
+    const std::string mask = folder + "\\sg*.sav";
+    const std::vector<std::string> names = paths::listMatches(mask, paths::EntryKind::Files);
+
+    JsonWriter json;
+    json.beginArray();
+    for (const std::string& name : names) {
+        const std::string path = folder + "\\" + name;
+        std::error_code ec;
+        uintmax_t size = std::filesystem::file_size(paths::resolve(path), ec);
+        std::optional<uintmax_t> known = ec ? std::nullopt : std::optional<uintmax_t>(size);
+        if (c.args.json) {
+            json.beginObject().key("name").value(codepage::narrowToUtf8(name));
+            json.key("path").value(codepage::narrowToUtf8(path)).key("size");
+            if (known) json.value(static_cast<int64_t>(*known)); else json.null();
+            json.endObject();
+        } else {
+            c.out << name << '\t' << (known ? std::to_string(*known) : std::string("?")) << '\t' << path << '\n';
+        }
+    }
+    json.endArray();
+    if (c.args.json) c.out << json.text() << '\n';
+    if (names.empty()) c.err << "dvsav: no save files match " << mask << '\n';
+    return {};
+}
+
+}  // namespace dv::cli
