@@ -1,0 +1,423 @@
+#include "demo/demo_save.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace dv::demo {
+namespace {
+
+// ---- description text -------------------------------------------------------------------
+
+constexpr std::string_view kBlanks = " \t\r";
+
+std::string_view trim(std::string_view s)
+{
+    size_t first = s.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    size_t last = s.find_last_not_of(kBlanks);
+    return s.substr(first, last - first + 1);
+}
+
+std::vector<std::string_view> words(std::string_view s)
+{
+    std::vector<std::string_view> out;
+    size_t at = 0;
+    while ((at = s.find_first_not_of(kBlanks, at)) != std::string_view::npos) {
+        size_t end = s.find_first_of(kBlanks, at);
+        if (end == std::string_view::npos) end = s.size();
+        out.push_back(s.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+// A decimal integer filling the whole word and fitting T.
+template <typename T>
+bool parseNumber(std::string_view word, T& value)
+{
+    const char* end = word.data() + word.size();
+    auto [stop, error] = std::from_chars(word.data(), end, value);
+    return error == std::errc() && stop == end;
+}
+
+template <typename T>
+bool parseBounded(std::string_view word, int64_t low, int64_t high, T& value)
+{
+    int64_t wide = 0;
+    if (!parseNumber(word, wide) || wide < low || wide > high) return false;
+    value = static_cast<T>(wide);
+    return true;
+}
+
+// Exactly two hex digits.
+bool parseHexByte(std::string_view word, uint8_t& value)
+{
+    if (word.size() != 2) return false;
+    const char* end = word.data() + word.size();
+    auto [stop, error] = std::from_chars(word.data(), end, value, 16);
+    return error == std::errc() && stop == end;
+}
+
+// One line of a description, split into its setting name and values; the parse methods
+// leave a reason in `problem` on failure.
+class Line {
+public:
+    explicit Line(std::string_view text) : text_(text), words_(words(text)) {}
+
+    bool empty() const { return words_.empty(); }
+    std::string_view name() const { return words_.front(); }
+    size_t values() const { return words_.size() - 1; }
+    std::string_view value(size_t i) const { return words_.at(i + 1); }
+    // Everything after the setting name, without blanks at either end.
+    std::string_view rest() const { return trim(trim(text_).substr(name().size())); }
+
+    template <size_t N>
+    bool hexBytes(size_t from, std::array<uint8_t, N>& out, std::string& problem) const
+    {
+        if (values() != from + N) {
+            problem = std::string(name()) + " takes " + std::to_string(N) + " hex bytes here, not " +
+                      std::to_string(static_cast<int64_t>(values()) - static_cast<int64_t>(from));
+            return false;
+        }
+        for (size_t i = 0; i < N; ++i) {
+            if (!parseHexByte(value(from + i), out[i])) {
+                problem = "\"" + std::string(value(from + i)) + "\" is not a byte in two hex digits";
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::vector<std::string_view> words_;
+};
+
+std::string badValue(std::string_view what, std::string_view word)
+{
+    return "\"" + std::string(word) + "\" is not a valid " + std::string(what);
+}
+
+// Applies one line to the description; an empty result means success.
+class DescriptionParser {
+public:
+    explicit DescriptionParser(SaveDescription& out) : out_(out) {}
+
+    std::string apply(const Line& line)
+    {
+        std::string_view name = line.name();
+        bool repeatable = name == "slot" || name == "stack" || name == "before_stacks";
+        if (!repeatable && !seen_.insert(std::string(name)).second)
+            return std::string(name) + " is given twice";
+
+        std::string problem;
+        if (name == "seed") {
+            if (line.values() != 1 || !parseNumber(line.value(0), out_.seed)) return "seed takes one unsigned number";
+        } else if (name == "key") {
+            if (!line.hexBytes(0, out_.key, problem)) return problem;
+        } else if (name == "order") {
+            std::string order = line.values() == 2 ? std::string(line.value(0)) + " " + std::string(line.value(1)) : "";
+            if (order == "party slots") out_.order = BlockOrder::PartyFirst;
+            else if (order == "slots party") out_.order = BlockOrder::SlotsFirst;
+            else return "order is \"party slots\" or \"slots party\"";
+        } else if (name == "opaque") {
+            if (line.values() != 3) return "opaque takes three sizes";
+            for (size_t i = 0; i < 3; ++i) {
+                if (!parseBounded(line.value(i), 0, static_cast<int64_t>(kMaxOpaque), out_.opaque[i]))
+                    return badValue("size (0 to " + std::to_string(kMaxOpaque) + ")", line.value(i));
+            }
+        } else if (name == "tail") {
+            std::array<uint8_t, kTailLength> tail {};
+            if (!line.hexBytes(0, tail, problem)) return problem;
+            out_.tail = tail;
+        } else if (name == "slot") {
+            return slot(line);
+        } else if (name == "slot_gap") {
+            if (!line.hexBytes(0, out_.slotGap, problem)) return problem;
+        } else if (name == "marker_rest") {
+            if (!line.hexBytes(0, out_.markerRest, problem)) return problem;
+        } else if (name == "run") {
+            out_.run = std::string(line.rest());
+        } else if (name == "before_stacks") {
+            for (size_t i = 0; i < line.values(); ++i) {
+                uint8_t byte = 0;
+                if (!parseHexByte(line.value(i), byte)) return badValue("byte in two hex digits", line.value(i));
+                out_.beforeStacks.push_back(byte);
+            }
+        } else if (name == "stack") {
+            return stack(line);
+        } else if (name == "party_end") {
+            if (line.values() != 1 && line.values() != 1 + kPartyEndRest)
+                return "party_end takes a troop value and, optionally, 12 hex bytes";
+            if (!parseNumber(line.value(0), out_.partyEnd)) return badValue("troop value", line.value(0));
+            if (line.values() > 1) {
+                std::array<uint8_t, kPartyEndRest> rest {};
+                if (!line.hexBytes(1, rest, problem)) return problem;
+                out_.partyEndRest = rest;
+            }
+        } else {
+            return "unknown setting \"" + std::string(name) + "\"";
+        }
+        return {};
+    }
+
+    // What the whole description still lacks; empty when complete.
+    std::string missing() const
+    {
+        for (std::string_view required : {"seed", "key", "order", "opaque", "slot_gap", "marker_rest", "run", "party_end"}) {
+            if (!seen_.contains(std::string(required))) return "no " + std::string(required) + " line";
+        }
+        for (int k = 0; k < kSlotCount; ++k) {
+            if (!slotsSeen_.contains(k)) return "no line for slot " + std::to_string(k);
+        }
+        if (out_.beforeStacks.size() != kBeforeStacks)
+            return "before_stacks holds " + std::to_string(out_.beforeStacks.size()) + " bytes, not " +
+                   std::to_string(kBeforeStacks);
+        return {};
+    }
+
+private:
+    std::string slot(const Line& line)
+    {
+        if (line.values() != 5) return "slot takes: index item aux byte6 modifier";
+        int k = 0;
+        if (!parseBounded(line.value(0), 0, kSlotCount - 1, k)) return badValue("slot index (0 to 9)", line.value(0));
+        if (!slotsSeen_.insert(k).second) return "slot " + std::to_string(k) + " is given twice";
+        SlotSpec& slot = out_.slots[static_cast<size_t>(k)];
+        if (!parseNumber(line.value(1), slot.item)) return badValue("item index", line.value(1));
+        if (!parseBounded(line.value(2), 0, 0xFFFF, slot.aux)) return badValue("aux value (0 to 65535)", line.value(2));
+        if (!parseBounded(line.value(3), 0, 0xFF, slot.byte6)) return badValue("byte (0 to 255)", line.value(3));
+        if (!parseBounded(line.value(4), 0, 0xFF, slot.modifier)) return badValue("modifier (0 to 255)", line.value(4));
+        return {};
+    }
+
+    std::string stack(const Line& line)
+    {
+        if (line.values() != 2 && line.values() != 2 + kStackRest)
+            return "stack takes a troop, a count and, optionally, 8 hex bytes";
+        StackSpec stack;
+        if (!parseNumber(line.value(0), stack.troop)) return badValue("troop index", line.value(0));
+        if (!parseNumber(line.value(1), stack.count)) return badValue("count", line.value(1));
+        if (line.values() > 2) {
+            std::array<uint8_t, kStackRest> rest {};
+            std::string problem;
+            if (!line.hexBytes(2, rest, problem)) return problem;
+            stack.rest = rest;
+        }
+        out_.stacks.push_back(stack);
+        return {};
+    }
+
+    SaveDescription& out_;
+    std::set<std::string> seen_;
+    std::set<int> slotsSeen_;
+};
+
+// ---- opaque bytes -----------------------------------------------------------------------
+
+// SplitMix64: small, deterministic on every platform.
+class Random {
+public:
+    explicit Random(uint64_t seed) : state_(seed) {}
+
+    uint64_t next()
+    {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    uint32_t below(uint32_t bound) { return static_cast<uint32_t>(next() % bound); }
+    uint8_t byte() { return static_cast<uint8_t>(next()); }
+
+private:
+    uint64_t state_;
+};
+
+void putLe32(std::string& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// Ids such a save holds. "p_main_road" shares its first seven bytes with the party marker.
+constexpr std::array<std::string_view, 12> kFillerIds = {
+    "p_town_3", "p_castle_11", "p_village_27", "p_main_road", "trp_vale_archer", "itm_long_sword",
+    "qst_escort_caravan", "fac_kingdom_2", "scn_town_3_center", "pt_looters", "p_town_7", "spr_banner_a",
+};
+
+// Appends exactly `size` bytes shaped like a save's contents.
+void appendOpaque(std::string& out, size_t size, Random& random)
+{
+    std::string chunk;
+    size_t end = out.size() + size;
+    while (out.size() < end) {
+        chunk.clear();
+        switch (random.below(5)) {
+        case 0:  // a run of zeros
+            chunk.append(4 + random.below(45), '\0');
+            break;
+        case 1:  // small integers
+            for (uint32_t n = 1 + random.below(8); n > 0; --n) putLe32(chunk, random.below(1000));
+            break;
+        case 2:  // floats, such as map positions
+            for (uint32_t n = 1 + random.below(6); n > 0; --n) {
+                float position = static_cast<float>(random.below(100000)) / 100.0f - 500.0f;
+                putLe32(chunk, std::bit_cast<uint32_t>(position));
+            }
+            break;
+        case 3: {  // a length-prefixed id
+            std::string_view id = kFillerIds[random.below(kFillerIds.size())];
+            putLe32(chunk, static_cast<uint32_t>(id.size()));
+            chunk.append(id);
+            break;
+        }
+        default:  // anything
+            for (uint32_t n = 4 + random.below(21); n > 0; --n) chunk.push_back(static_cast<char>(random.byte()));
+            break;
+        }
+        out.append(chunk, 0, std::min(chunk.size(), end - out.size()));
+    }
+}
+
+template <size_t N>
+void appendBytes(std::string& out, const std::array<uint8_t, N>& bytes)
+{
+    out.append(reinterpret_cast<const char*>(bytes.data()), N);
+}
+
+template <size_t N>
+void appendGiven(std::string& out, const std::optional<std::array<uint8_t, N>>& bytes, Random& random)
+{
+    if (bytes) appendBytes(out, *bytes);
+    else appendOpaque(out, N, random);
+}
+
+std::vector<size_t> occurrences(std::string_view bytes, std::string_view pattern)
+{
+    std::vector<size_t> out;
+    for (size_t at = bytes.find(pattern); at != std::string_view::npos; at = bytes.find(pattern, at + 1))
+        out.push_back(at);
+    return out;
+}
+
+std::string offsets(const std::vector<size_t>& list)
+{
+    std::string out;
+    for (size_t at : list) out += (out.empty() ? "" : ", ") + std::to_string(at);
+    return out;
+}
+
+}  // namespace
+
+Status parseDescription(std::string_view text, const std::string& fileName, SaveDescription& out)
+{
+    SaveDescription parsed;
+    DescriptionParser parser(parsed);
+    size_t number = 0;
+    while (!text.empty()) {
+        ++number;
+        size_t lineEnd = text.find('\n');
+        std::string_view raw = text.substr(0, lineEnd);
+        text.remove_prefix(lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
+
+        Line line(raw.substr(0, raw.find('#')));
+        if (line.empty()) continue;
+        if (std::string problem = parser.apply(line); !problem.empty())
+            return Status::failure(fileName, "line " + std::to_string(number) + ": " + problem);
+    }
+    if (std::string problem = parser.missing(); !problem.empty()) return Status::failure(fileName, problem);
+    out = std::move(parsed);
+    return Status::success();
+}
+
+Status readDescription(const std::filesystem::path& file, SaveDescription& out)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Status::failure(file.string(), "cannot be opened for reading");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return Status::failure(file.string(), "read error");
+    return parseDescription(text, file.string(), out);
+}
+
+Status buildSave(const SaveDescription& d, const std::string& fileName, DemoSave& out)
+{
+    if (d.partyEnd < 0) return Status::failure(fileName, "the party's end value must not be negative");
+    for (size_t i = 0; i < d.stacks.size(); ++i) {
+        if (d.stacks[i].troop >= d.partyEnd)
+            return Status::failure(fileName, "stack " + std::to_string(i) + "'s troop " + std::to_string(d.stacks[i].troop) +
+                                                 " is not below the party's end value " + std::to_string(d.partyEnd));
+    }
+    if (d.run.find('\0') != std::string::npos) return Status::failure(fileName, "the run holds a zero byte");
+    if (d.beforeStacks.size() != kBeforeStacks)
+        return Status::failure(fileName, "the bytes before the stacks must number " + std::to_string(kBeforeStacks));
+
+    Random random(d.seed);
+    std::string bytes;
+    SaveLayout at;
+
+    auto slotsBlock = [&] {
+        at.equipStart = bytes.size();
+        for (const SlotSpec& slot : d.slots) {
+            putLe32(bytes, static_cast<uint32_t>(slot.item));
+            bytes.push_back(static_cast<char>(slot.aux & 0xFF));
+            bytes.push_back(static_cast<char>(slot.aux >> 8));
+            bytes.push_back(static_cast<char>(slot.byte6));
+            bytes.push_back(static_cast<char>(slot.modifier));
+        }
+        appendBytes(bytes, d.slotGap);
+        at.keyFirst = bytes.size();
+        appendBytes(bytes, d.key);
+    };
+    auto partyBlock = [&] {
+        at.marker = bytes.size();
+        bytes.append(kPartyMarker);
+        appendBytes(bytes, d.markerRest);
+        bytes.append(d.run);
+        at.zero = bytes.size();
+        bytes.push_back('\0');
+        bytes.append(reinterpret_cast<const char*>(d.beforeStacks.data()), d.beforeStacks.size());
+        at.partyStart = bytes.size();
+        for (const StackSpec& stack : d.stacks) {
+            putLe32(bytes, static_cast<uint32_t>(stack.troop));
+            putLe32(bytes, static_cast<uint32_t>(stack.count));
+            appendGiven(bytes, stack.rest, random);
+        }
+        at.partyEnd = bytes.size();
+        putLe32(bytes, static_cast<uint32_t>(d.partyEnd));
+        appendGiven(bytes, d.partyEndRest, random);
+    };
+
+    appendOpaque(bytes, d.opaque[0], random);
+    if (d.order == BlockOrder::PartyFirst) partyBlock();
+    else slotsBlock();
+    appendOpaque(bytes, d.opaque[1], random);
+    if (d.order == BlockOrder::PartyFirst) slotsBlock();
+    else partyBlock();
+    appendOpaque(bytes, d.opaque[2], random);
+    appendBytes(bytes, d.key);
+    appendGiven(bytes, d.tail, random);
+    at.size = bytes.size();
+
+    // A reader takes the first occurrence of each pattern, so any other copy would move
+    // what it finds.
+    std::string_view key(reinterpret_cast<const char*>(d.key.data()), d.key.size());
+    std::vector<size_t> keys = occurrences(bytes, key);
+    if (keys != std::vector<size_t> {at.keyFirst, at.size - kTailLength - kKeyLength})
+        return Status::failure(fileName, "the key occurs at " + offsets(keys) + ", not only at " + std::to_string(at.keyFirst) +
+                                             " and " + std::to_string(at.size - kTailLength - kKeyLength) +
+                                             "; choose another key or seed");
+    std::vector<size_t> markers = occurrences(bytes, kComparedMarker);
+    if (markers != std::vector<size_t> {at.marker})
+        return Status::failure(fileName, "\"" + std::string(kComparedMarker) + "\" occurs at " + offsets(markers) +
+                                             ", not only at " + std::to_string(at.marker) + "; choose another seed");
+
+    out.bytes = std::move(bytes);
+    out.layout = at;
+    return Status::success();
+}
+
+}  // namespace dv::demo
