@@ -1,7 +1,6 @@
 #include "platform/paths.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
@@ -40,6 +39,8 @@ bool lessNoCase(const std::string& a, const std::string& b)
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool looksLikePrefix(const fs::path& dir)
 {
@@ -92,6 +93,8 @@ fs::path winePrefix()
 
 fs::path resolve(std::string_view windowsPath)
 {
+    // The file functions of Windows take C strings: a path ends at its first NUL.
+    windowsPath = windowsPath.substr(0, windowsPath.find('\0'));
     std::vector<std::string> parts;
     std::string piece;
     for (char c : windowsPath) {
@@ -107,7 +110,7 @@ fs::path resolve(std::string_view windowsPath)
     fs::path result;
     size_t first = 0;
     bool rooted = !windowsPath.empty() && isSeparator(windowsPath.front());
-    if (parts[0].size() == 2 && parts[0][1] == ':' && std::isalpha(static_cast<unsigned char>(parts[0][0]))) {
+    if (parts[0].size() == 2 && parts[0][1] == ':' && isAsciiLetter(parts[0][0])) {
         // A drive letter: through the prefix's dosdevices/, or drive_c for C: when the
         // link is missing.
         fs::path prefix = winePrefix();
@@ -140,12 +143,13 @@ bool wildcardMatch(std::string_view pattern, std::string_view name)
     // Iterative match with backtracking on the last "*".
     size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
+        // "*" is tried first: a name may hold a literal "*" on this file system.
+        if (p < pattern.size() && pattern[p] == '*') {
             star = p++;
             mark = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+            ++p;
+            ++n;
         } else if (star != std::string_view::npos) {
             p = star + 1;
             n = ++mark;
@@ -169,10 +173,6 @@ std::vector<std::string> listMatches(std::string_view mask, EntryKind kind)
     std::vector<std::string> names;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return names;
-    if (kind == EntryKind::Folders) {
-        for (const char* dots : {".", ".."})
-            if (wildcardMatch(pattern, dots)) names.push_back(dots);
-    }
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
         bool isFolder = it->is_directory(typeError);
@@ -182,8 +182,14 @@ std::vector<std::string> listMatches(std::string_view mask, EntryKind kind)
         if (wildcardMatch(pattern, name)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end(), lessNoCase);
-    if (kind == EntryKind::Folders)
+    if (kind == EntryKind::Folders) {
+        // "." and ".." lead the list, as the file list box shows them, whatever sorts first.
+        std::vector<std::string> dots;
+        for (const char* name : {".", ".."})
+            if (wildcardMatch(pattern, name)) dots.emplace_back(name);
+        names.insert(names.begin(), dots.begin(), dots.end());
         for (std::string& name : names) name = "[" + name + "]";
+    }
     return names;
 }
 

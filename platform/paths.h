@@ -6,7 +6,9 @@
 //
 // Mapping rules: "\" and "/" both separate; a relative path is taken from the current
 // directory; each component is matched exactly, or case-insensitively when no exact match
-// exists; a drive letter ("C:") maps through the Wine prefix's dosdevices/ folder.
+// exists; a drive letter ("C:") maps through the Wine prefix's dosdevices/ folder (C: to
+// its drive_c/ when the link is missing; a drive it lacks, or any drive without a prefix,
+// to the root, as a path starting with a separator does).
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,7 +23,8 @@ std::filesystem::path winePrefix();
 void setWinePrefix(const std::filesystem::path& prefix);
 
 // Maps a Windows-style path onto the file system. Components that do not exist are kept
-// as written, so the result can name a file to be created.
+// as written, so the result can name a file to be created. As for the Windows file
+// functions, the path ends at its first NUL.
 std::filesystem::path resolve(std::string_view windowsPath);
 
 // Windows wildcard match: "*" and "?", case-insensitive; "*.*" matches every name, with or
@@ -31,8 +34,8 @@ bool wildcardMatch(std::string_view pattern, std::string_view name);
 enum class EntryKind { Folders, Files };
 
 // The names matching the last component of `mask` in the folder named by the rest of it.
-// Folders are listed as "[" + name + "]" with "[.]" and "[..]" included; files by bare
-// name. Sorted case-insensitively. A folder that does not exist lists nothing.
+// Folders are listed as "[" + name + "]", "[.]" and "[..]" first; files by bare name.
+// Sorted case-insensitively. A folder that does not exist lists nothing.
 std::vector<std::string> listMatches(std::string_view mask, EntryKind kind);
 
 }  // namespace dv::paths
