@@ -1,0 +1,214 @@
+#include "bench/inputs.h"
+
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace dv::bench {
+namespace {
+
+// The tail key starts with 0xFF, a byte the filler never holds, so its only occurrence is
+// the one at Size - 24.
+constexpr char kTailKey[8] = {'\xFF', '\xD7', 'k', 'e', 'y', '\x11', '\x22', '\x33'};
+constexpr size_t kKeyFromEnd = 24;
+constexpr size_t kSlotsBeforeKey = 88;
+constexpr size_t kSlotRecord = 8;
+constexpr int kSlots = 10;
+constexpr size_t kMarkerAt = 4096;
+constexpr std::string_view kMarker = "p_main_party";
+constexpr size_t kRunFromMarker = 16;
+constexpr size_t kRunLength = 24;
+constexpr size_t kStacksAfterZero = 87;
+constexpr size_t kStackRecord = 16;
+
+// xorshift64: cheap, deterministic filler.
+class Filler {
+public:
+    uint64_t next()
+    {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return state_;
+    }
+    // Bytes 0x00..0x7F only.
+    void fill(std::string& bytes)
+    {
+        size_t i = 0;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            uint64_t word = next() & 0x7F7F7F7F7F7F7F7FULL;
+            std::memcpy(bytes.data() + i, &word, 8);
+        }
+        for (; i < bytes.size(); ++i) bytes[i] = static_cast<char>(next() & 0x7F);
+    }
+
+private:
+    uint64_t state_ = 0x9E3779B97F4A7C15ULL;
+};
+
+void putInt32(std::string& bytes, size_t at, int32_t value)
+{
+    const auto u = static_cast<uint32_t>(value);
+    for (int b = 0; b < 4; ++b) bytes[at + static_cast<size_t>(b)] = static_cast<char>((u >> (8 * b)) & 0xFF);
+}
+
+void appendUtf16BE(std::string& out, char16_t unit)
+{
+    out += static_cast<char>(unit >> 8);
+    out += static_cast<char>(unit & 0xFF);
+}
+
+void appendAsciiUtf16BE(std::string& out, std::string_view ascii)
+{
+    for (char c : ascii) appendUtf16BE(out, static_cast<char16_t>(static_cast<unsigned char>(c)));
+}
+
+}  // namespace
+
+std::string itemId(int i) { return "itm_k" + std::to_string(i); }
+
+std::string makeSave(const SaveLayout& layout)
+{
+    if (layout.size < 4096 * 2) throw std::invalid_argument("save too small");
+    std::string bytes(layout.size, '\0');
+    Filler filler;
+    filler.fill(bytes);
+
+    // Party: marker, a run of non-zero bytes from 16 bytes after the marker's start, the
+    // zero byte, 86 bytes, then the stacks and one record that ends the party.
+    std::memcpy(bytes.data() + kMarkerAt, kMarker.data(), kMarker.size());
+    const size_t run = kMarkerAt + kRunFromMarker;
+    for (size_t i = 0; i < kRunLength; ++i) bytes[run + i] = static_cast<char>('a' + i % 26);
+    const size_t zero = run + kRunLength;
+    bytes[zero] = '\0';
+    const size_t stacks = zero + kStacksAfterZero;
+    for (int i = 0; i < layout.stacks; ++i) {
+        const size_t at = stacks + kStackRecord * static_cast<size_t>(i);
+        putInt32(bytes, at, (i * 7) % layout.troopCount);
+        putInt32(bytes, at + 4, 1 + i % 50);
+    }
+    putInt32(bytes, stacks + kStackRecord * static_cast<size_t>(layout.stacks), layout.troopCount);
+
+    // Slots before the only occurrence of the key.
+    const size_t key = layout.size - kKeyFromEnd;
+    std::memcpy(bytes.data() + key, kTailKey, sizeof kTailKey);
+    const size_t slots = key - kSlotsBeforeKey;
+    for (int k = 0; k < kSlots; ++k) {
+        const size_t at = slots + kSlotRecord * static_cast<size_t>(k);
+        putInt32(bytes, at, k == 3 ? -1 : k * 11);
+        bytes[at + 4] = bytes[at + 5] = '\0';
+        bytes[at + 7] = static_cast<char>(k % 4);
+    }
+    return bytes;
+}
+
+std::string makeItemCatalogue(int entries)
+{
+    std::string out = "itemsfile version 2\n" + std::to_string(entries) + "\n";
+    out.reserve(static_cast<size_t>(entries) * 260);
+    for (int i = 0; i < entries; ++i) {
+        const std::string n = std::to_string(i);
+        out += " " + itemId(i) + " Item_" + n + " Items_" + n + " 1 item_mesh_" + n +
+               " 0  4734976 0 " + std::to_string(100 + i % 900) +
+               " 0.500000 100 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+        const int meshes = i % 4;  // 0 to 3 mesh lines
+        out += " " + std::to_string(meshes) + "\n";
+        for (int m = 0; m < meshes; ++m) out += "item_mesh_" + n + "_" + std::to_string(m) + " 0\n";
+    }
+    return out;
+}
+
+std::string makeTroopCatalogue(int entries)
+{
+    std::string out = "troopsfile version 2\n" + std::to_string(entries) + "\n";
+    out.reserve(static_cast<size_t>(entries) * 400);
+    for (int i = 0; i < entries; ++i) {
+        const std::string n = std::to_string(i);
+        out += "trp_" + n + " Troop_" + n + " Troops_" + n + " 136 0 0 1 4 0\n";
+        out += "  " + std::to_string(i % 300) + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+        out += "  12 12 12 12 12\n";
+        out += " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+        out += "20 20 20 20 20 20 20\n";
+        out += "1572864 0 0 0 0 0 0 0\n";
+        out += "\n";
+    }
+    return out;
+}
+
+std::string makeModifierCatalogue(int entries)
+{
+    std::string out;
+    for (int i = 0; i < entries; ++i) {
+        const std::string n = std::to_string(i);
+        out += "imod_" + n + " Modifier_" + n + " 1.000000 0.000000\n";
+    }
+    return out;
+}
+
+std::string makeItemLanguageFile(int lines, int variant)
+{
+    // "长剑" (long sword) in UTF-8, then the item's number and the variant.
+    constexpr std::string_view kWord = "\xE9\x95\xBF\xE5\x89\x91";
+    std::string out;
+    out.reserve(static_cast<size_t>(lines) * 32);
+    for (int i = 0; i < lines; ++i) {
+        out += itemId(i);
+        out += '|';
+        out += kWord;
+        out += " " + std::to_string(i) + (variant == 0 ? " a" : " b") + "\r\n";
+    }
+    return out;
+}
+
+std::string makeUtf16BELanguageFile(size_t bytes)
+{
+    // "中文" (Chinese) and "名称" (name) as UTF-16 units.
+    constexpr char16_t kCjk[] = {0x4E2D, 0x6587, 0x540D, 0x79F0};
+    std::string out = "\xFE\xFF";
+    out.reserve(bytes + 128);
+    for (int i = 0; out.size() < bytes; ++i) {
+        appendAsciiUtf16BE(out, "key_" + std::to_string(i) + "|");
+        for (char16_t unit : kCjk) appendUtf16BE(out, unit);
+        appendAsciiUtf16BE(out, " text " + std::to_string(i) + "\r\n");
+    }
+    return out;
+}
+
+void writeFile(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    in.seekg(0, std::ios::end);
+    const auto size = static_cast<size_t>(in.tellg());
+    in.seekg(0);
+    std::string bytes(size, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    return bytes;
+}
+
+fs::path GameFolder::saveFolder() const { return documents / "Dremvale Savegames" / module; }
+
+GameFolder makeGameFolder(const fs::path& root, int items, int troops, int modifiers)
+{
+    GameFolder folder;
+    folder.game = root / "game";
+    folder.documents = root / "documents";
+    fs::create_directories(folder.game / "data");
+    fs::create_directories(folder.game / "Modules" / folder.module);
+    fs::create_directories(folder.saveFolder());
+    writeFile(folder.game / "data" / "item_modifiers.txt", makeModifierCatalogue(modifiers));
+    writeFile(folder.game / "Modules" / folder.module / "item_kinds1.txt", makeItemCatalogue(items));
+    writeFile(folder.game / "Modules" / folder.module / "troops.txt", makeTroopCatalogue(troops));
+    return folder;
+}
+
+}  // namespace dv::bench
