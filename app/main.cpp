@@ -1,0 +1,122 @@
+// dvedit: the editor window. Started in the game's folder (or told where it is with --game),
+// it shows the one window and runs until the user closes it.
+#include "app/editor_state.h"
+#include "app/main_form.h"
+#include "platform/codepage.h"
+#include "platform/documents_folder.h"
+#include "platform/exception_display.h"
+#include "platform/qt_error_box.h"
+
+#include <clocale>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+constexpr const char* kUsage =
+    "Usage: dvedit [--game DIR] [--documents DIR] [--codepage NAME] [Qt options]\n"
+    "Edit the equipment and the party of Dremvale save games.\n"
+    "\n"
+    "  --game DIR        the game's folder (the one that holds Modules); default: the\n"
+    "                    current folder\n"
+    "  --documents DIR   the documents folder that holds \"Dremvale Savegames\"; default:\n"
+    "                    the Wine registry's \"Personal\" folder, else the XDG documents folder\n"
+    "  --codepage NAME   the character set of the game's texts (an iconv name such as\n"
+    "                    CP936 or CP1252); default: the locale's\n"
+    "  --help            show this text\n";
+
+struct Options {
+    std::optional<std::string> game;
+    std::optional<std::string> documents;
+    std::optional<std::string> codepage;
+    bool help = false;
+    std::vector<char*> qtArguments;  // the program name and every argument not ours
+};
+
+// Reads our options; whatever else is given is left for Qt. Returns nullopt after printing
+// a message when an option lacks its value.
+std::optional<Options> parseOptions(int argc, char** argv)
+{
+    Options options;
+    options.qtArguments.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        std::optional<std::string>* target = nullptr;
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (argument == "--game")
+            target = &options.game;
+        else if (argument == "--documents")
+            target = &options.documents;
+        else if (argument == "--codepage")
+            target = &options.codepage;
+        if (!target) {
+            options.qtArguments.push_back(argv[i]);
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "dvedit: %s needs a value\n%s", argv[i], kUsage);
+            return std::nullopt;
+        }
+        *target = argv[++i];
+    }
+    options.qtArguments.push_back(nullptr);
+    return options;
+}
+
+// Applies the options that change how the editor starts; false after a message on
+// standard error.
+bool applyOptions(const Options& options)
+{
+    if (options.codepage && !dv::codepage::setNarrowCharset(*options.codepage)) {
+        std::fprintf(stderr, "dvedit: unknown character set '%s' (give an iconv name such as CP936 or CP1252)\n",
+                     options.codepage->c_str());
+        return false;
+    }
+    if (options.game && chdir(options.game->c_str()) != 0) {
+        std::fprintf(stderr, "dvedit: cannot open the game folder '%s': %s\n", options.game->c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    if (options.documents) dv::setDocumentsOverride(*options.documents);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+    std::optional<Options> options = parseOptions(argc, argv);
+    if (!options) return kUsageError;
+    if (options->help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!applyOptions(*options)) return kUsageError;
+
+    int qtArgc = static_cast<int>(options->qtArguments.size()) - 1;
+    dv::GuardedApplication application(qtArgc, options->qtArguments.data());
+    dv::installQtErrorBox();
+    // Whatever escapes the window's creation or its event loop is shown like a handler's
+    // error; the program still ends normally.
+    dv::runGuarded([] {
+        auto state = std::make_unique<dv::EditorState>();
+        dv::TMainForm window(*state);
+        window.show();
+        QApplication::exec();
+    });
+    return 0;
+}

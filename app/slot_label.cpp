@@ -1,0 +1,58 @@
+#include "app/slot_label.h"
+
+#include <QColor>
+#include <QMouseEvent>
+#include <QPalette>
+
+namespace dv {
+namespace {
+
+// Dark text on a light blue face: readable, and distinct from the page behind it.
+const QColor kSlotText(0x10, 0x24, 0x5c);
+const QColor kSlotFace(0xdc, 0xe6, 0xf4);
+constexpr int kSlotFontPixels = 11;
+
+}  // namespace
+
+SlotLabel::SlotLabel(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignCenter);
+    setCursor(Qt::PointingHandCursor);
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setAutoFillBackground(true);
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, kSlotText);
+    colours.setColor(QPalette::Window, kSlotFace);
+    setPalette(colours);
+
+    QFont bold = font();
+    bold.setPixelSize(kSlotFontPixels);
+    bold.setBold(true);
+    setFont(bold);
+}
+
+void SlotLabel::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    if (pressed_)
+        event->accept();
+    else
+        QLabel::mousePressEvent(event);
+}
+
+void SlotLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (!click) {
+        QLabel::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    emit clicked();
+}
+
+}  // namespace dv

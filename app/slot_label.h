@@ -1,0 +1,26 @@
+#pragma once
+// A label that acts as a button: it shows an equipment slot and reports a click on it.
+// Fixed size, wrapped plain text, hand cursor, bold, with its own colours so it reads as
+// something to press.
+#include <QLabel>
+
+namespace dv {
+
+class SlotLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit SlotLabel(QWidget* parent = nullptr);
+
+signals:
+    // A left-button press and release inside the label.
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+}  // namespace dv

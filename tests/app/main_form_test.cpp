@@ -1,0 +1,339 @@
+// The window as it opens: every control in its place with its caption, Tag and settings,
+// the initial enabling, the page shown, and the binding of events to handlers.
+#include "app/main_form.h"
+#include "app/slot_label.h"
+#include "platform/file_list_box.h"
+#include "support/gui_test_support.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+
+namespace dv {
+namespace {
+
+class MainFormTest : public ::testing::Test {
+protected:
+    test::GameFolder game;
+    test::DocumentsScope documents{game.narrowPath()};
+    test::ErrorBoxRecorder boxes;
+    EditorState state;
+};
+
+template <typename Kind>
+bool isA(const QObject* control)
+{
+    return dynamic_cast<const Kind*>(control) != nullptr;
+}
+
+// The caption a user sees on a button or a label.
+QString captionOf(const QWidget* control)
+{
+    if (auto* button = qobject_cast<const QPushButton*>(control)) return button->text();
+    if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+    return {};
+}
+
+struct ControlCase {
+    const char* name;
+    bool (*isKind)(const QObject*);
+    const char* parent;
+    QRect geometry;
+    const char* caption;  // nullptr: the control shows no caption
+    int tag;
+};
+
+const ControlCase kControls[] = {
+    {"Label1", isA<QLabel>, "MainForm", {632, 296, 113, 13}, "Dremvale editor", 0},
+    {"Button_ModSelect", isA<QPushButton>, "MainForm", {624, 72, 145, 25}, "Button_ModSelect", 9},
+    {"Mod_List", isA<FileListBox>, "MainForm", {624, 8, 145, 57}, nullptr, 0},
+    {"Sav_List", isA<FileListBox>, "MainForm", {624, 104, 145, 57}, nullptr, 0},
+    {"Button_Load", isA<QPushButton>, "MainForm", {624, 168, 73, 25}, "Button_Load", 10},
+    {"Lan_List", isA<FileListBox>, "MainForm", {624, 200, 145, 57}, nullptr, 0},
+    {"Button_Save", isA<QPushButton>, "MainForm", {696, 168, 73, 25}, "Button_Save", 11},
+    {"Button_Language", isA<QPushButton>, "MainForm", {624, 264, 145, 25}, "Button_Language", 12},
+    {"PageControl1", isA<QTabWidget>, "MainForm", {8, 0, 609, 321}, nullptr, 0},
+    {"ListBox_Item", isA<QListWidget>, "TabSheet1", {0, 4, 137, 281}, nullptr, 0},
+    {"ListBox_itemmodifer", isA<QListWidget>, "TabSheet1", {144, 4, 145, 281}, nullptr, 0},
+    {"Button_weapon1", isA<SlotLabel>, "TabSheet1", {512, 16, 81, 57}, "Button_weapon1", 0},
+    {"Button_weapon2", isA<SlotLabel>, "TabSheet1", {512, 88, 81, 57}, "Button_weapon2", 1},
+    {"Button_weapon3", isA<SlotLabel>, "TabSheet1", {512, 160, 81, 57}, "Button_weapon3", 2},
+    {"Button_weapon4", isA<SlotLabel>, "TabSheet1", {512, 228, 81, 57}, "Button_weapon4", 3},
+    {"Button_head", isA<SlotLabel>, "TabSheet1", {392, 16, 81, 57}, "Button_head", 4},
+    {"Button_body", isA<SlotLabel>, "TabSheet1", {392, 88, 81, 57}, "Button_body", 5},
+    {"Button_leg", isA<SlotLabel>, "TabSheet1", {392, 160, 81, 57}, "Button_leg", 6},
+    {"Button_hand", isA<SlotLabel>, "TabSheet1", {296, 88, 81, 57}, "Button_hand", 7},
+    {"Button_horse", isA<SlotLabel>, "TabSheet1", {296, 228, 81, 57}, "Button_horse", 8},
+    {"Image1", isA<QLabel>, "TabSheet2", {416, 16, 145, 153}, nullptr, 0},
+    {"Label2", isA<QLabel>, "TabSheet2", {504, 176, 69, 13}, "Count", 0},
+    {"TrpList", isA<QListWidget>, "TabSheet2", {8, 16, 137, 249}, nullptr, 0},
+    {"Inparty_trp_list", isA<QListWidget>, "TabSheet2", {264, 16, 145, 249}, nullptr, 0},
+    {"Button_Trp_inject", isA<QPushButton>, "TabSheet2", {152, 160, 105, 33}, "--------------->", 0},
+    {"TrpcountSlider", isA<QSlider>, "TabSheet2", {152, 200, 105, 41}, nullptr, 0},
+    {"Button_Trp_outject", isA<QPushButton>, "TabSheet2", {152, 48, 105, 33}, "<--------------", 0},
+};
+
+TEST_F(MainFormTest, EveryControlIsFoundByNameInItsPlaceWithItsCaptionAndTag)
+{
+    TMainForm form(state);
+    for (const ControlCase& expected : kControls) {
+        SCOPED_TRACE(expected.name);
+        const QList<QWidget*> found = form.findChildren<QWidget*>(QString::fromLatin1(expected.name));
+        ASSERT_EQ(found.size(), 1);
+        const QWidget* control = found.front();
+        EXPECT_TRUE(expected.isKind(control));
+        ASSERT_NE(control->parentWidget(), nullptr);
+        EXPECT_EQ(control->parentWidget()->objectName().toStdString(), expected.parent);
+        EXPECT_EQ(control->geometry(), expected.geometry);
+        if (expected.caption) {
+            EXPECT_EQ(captionOf(control).toStdString(), expected.caption);
+        }
+        EXPECT_EQ(control->property("Tag").toInt(), expected.tag);
+    }
+    // The members are the controls found by name.
+    EXPECT_EQ(form.findChild<QWidget*>("Button_ModSelect"), form.Button_ModSelect);
+    EXPECT_EQ(form.findChild<QWidget*>("Button_horse"), form.Button_horse);
+    EXPECT_EQ(form.findChild<QWidget*>("TrpcountSlider"), form.TrpcountSlider);
+}
+
+TEST_F(MainFormTest, SlotLabelsFollowTheSlotTable)
+{
+    TMainForm form(state);
+    const char* const slotOrder[] = {"Button_weapon1", "Button_weapon2", "Button_weapon3",
+                                     "Button_weapon4", "Button_head",    "Button_body",
+                                     "Button_leg",     "Button_hand",    "Button_horse"};
+    for (int k = 0; k < 9; ++k) {
+        ASSERT_NE(form.slotLabel(k), nullptr);
+        EXPECT_EQ(form.slotLabel(k)->objectName().toStdString(), slotOrder[k]);
+        EXPECT_EQ(form.slotLabel(k)->property("Tag").toInt(), k);
+    }
+    EXPECT_EQ(form.slotLabel(9), nullptr);
+    EXPECT_EQ(form.slotLabel(-1), nullptr);
+}
+
+TEST_F(MainFormTest, TwoPagesWithTheSecondShownAtStart)
+{
+    TMainForm form(state);
+    form.show();
+    ASSERT_EQ(form.PageControl1->count(), 2);
+    EXPECT_EQ(form.PageControl1->widget(0), form.TabSheet1);
+    EXPECT_EQ(form.PageControl1->widget(1), form.TabSheet2);
+    EXPECT_EQ(form.PageControl1->tabText(0), "TabSheet1");
+    EXPECT_EQ(form.PageControl1->tabText(1), "TabSheet2");
+    EXPECT_EQ(form.TabSheet1->objectName(), "TabSheet1");
+    EXPECT_EQ(form.TabSheet2->objectName(), "TabSheet2");
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet2);
+    EXPECT_TRUE(form.TrpList->isVisible());
+    EXPECT_FALSE(form.ListBox_Item->isVisible());
+}
+
+TEST_F(MainFormTest, OnlyModuleSelectionIsPossibleAtStart)
+{
+    TMainForm form(state);
+    form.show();
+    EXPECT_TRUE(form.Button_ModSelect->isEnabled());
+    EXPECT_FALSE(form.Button_Load->isEnabled());
+    EXPECT_FALSE(form.Button_Save->isEnabled());
+    EXPECT_FALSE(form.Button_Language->isEnabled());
+    for (QWidget* other : std::initializer_list<QWidget*>{
+             form.Mod_List, form.Sav_List, form.Lan_List, form.PageControl1, form.TrpList, form.Inparty_trp_list,
+             form.Button_Trp_inject, form.Button_Trp_outject, form.TrpcountSlider, form.Button_weapon1}) {
+        EXPECT_TRUE(other->isEnabled()) << other->objectName().toStdString();
+    }
+}
+
+TEST_F(MainFormTest, NoHandlerRunsDuringConstructionAndShowingRunsTheLanguageHandlerOnce)
+{
+    // Without EditorUI.csv the interface language handler reports the missing file, so each
+    // run of it leaves one box.
+    TMainForm form(state);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(form.Button_Trp_inject->text(), "--------------->");  // the slider handler did not run
+    EXPECT_EQ(form.TrpcountSlider->value(), 1);
+
+    form.show();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find("EditorUI.csv"), std::string::npos) << boxes.boxes()[0].text;
+
+    form.hide();
+    form.show();
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(form.Button_ModSelect->text(), "Button_ModSelect");
+}
+
+TEST_F(MainFormTest, WindowKeepsItsTitleAndRoomForTheStatusLine)
+{
+    TMainForm form(state);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "MainForm");
+    EXPECT_EQ(form.objectName(), "MainForm");
+    EXPECT_TRUE(form.isWindow());
+    // The design area is 780 x 327; the status line sits under the page control, inside the window.
+    EXPECT_GE(form.width(), 780);
+    const QRect status = form.StatusLine->geometry();
+    EXPECT_GT(status.top(), form.PageControl1->geometry().bottom());
+    EXPECT_TRUE(form.rect().contains(status));
+    EXPECT_GE(status.height(), form.StatusLine->fontMetrics().height());
+    EXPECT_GE(status.width(), form.Button_Language->geometry().right() - form.PageControl1->x());
+}
+
+TEST_F(MainFormTest, ControlsKeepTheirPlacesWhenTheWindowIsResized)
+{
+    TMainForm form(state);
+    form.show();
+    std::vector<QRect> before;
+    for (const ControlCase& c : kControls) before.push_back(form.findChild<QWidget*>(c.name)->geometry());
+    for (QSize size : {QSize(1200, 700), QSize(300, 200)}) {
+        form.resize(size);
+        QCoreApplication::processEvents();
+        for (size_t i = 0; i < std::size(kControls); ++i)
+            EXPECT_EQ(form.findChild<QWidget*>(kControls[i].name)->geometry(), before[i]) << kControls[i].name;
+    }
+}
+
+TEST_F(MainFormTest, TabOrderFollowsTheDesign)
+{
+    TMainForm form(state);
+    const std::vector<std::string> expected = {
+        "Button_ModSelect", "Mod_List", "Sav_List", "Button_Load", "Lan_List", "Button_Save", "Button_Language",
+        "PageControl1", "ListBox_Item", "ListBox_itemmodifer", "TrpList", "Inparty_trp_list",
+        "Button_Trp_inject", "TrpcountSlider", "Button_Trp_outject"};
+    std::vector<std::string> chain;
+    QWidget* w = form.Button_ModSelect;
+    do {
+        const std::string name = w->objectName().toStdString();
+        if (std::find(expected.begin(), expected.end(), name) != expected.end()) chain.push_back(name);
+        w = w->nextInFocusChain();
+    } while (w != form.Button_ModSelect && chain.size() < expected.size());
+    EXPECT_EQ(chain, expected);
+}
+
+TEST_F(MainFormTest, TroopCountSliderSettings)
+{
+    TMainForm form(state);
+    const QSlider* slider = form.TrpcountSlider;
+    EXPECT_EQ(slider->orientation(), Qt::Horizontal);
+    EXPECT_EQ(slider->minimum(), 1);
+    EXPECT_EQ(slider->maximum(), 500);
+    EXPECT_EQ(slider->value(), 1);
+    EXPECT_EQ(slider->tickPosition(), QSlider::TicksAbove);
+    EXPECT_EQ(slider->tickInterval(), 100);
+}
+
+// WCAG contrast ratio of two colours (1 to 21).
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return la > lb ? la / lb : lb / la;
+}
+
+TEST_F(MainFormTest, SlotLabelsLookAndActLikeButtons)
+{
+    TMainForm form(state);
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    form.show();
+    for (int k = 0; k < 9; ++k) {
+        SlotLabel* label = form.slotLabel(k);
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_TRUE(label->wordWrap());
+        EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_TRUE(label->font().bold());
+        EXPECT_FALSE(form.font().bold());
+        EXPECT_TRUE(label->autoFillBackground());
+        const QPalette colours = label->palette();
+        EXPECT_GE(contrast(colours.color(QPalette::WindowText), colours.color(QPalette::Window)), 4.5);
+        EXPECT_NE(colours.color(QPalette::Window), form.TabSheet1->palette().color(QPalette::Window));
+
+        // A long caption wraps inside the label's own size.
+        const QRect place = label->geometry();
+        label->setText("Masterwork\nA sword whose name is much longer than the label is wide");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(label->geometry(), place);
+    }
+}
+
+TEST_F(MainFormTest, LabelsShowMarkupAsTheCharactersGiven)
+{
+    TMainForm form(state);
+    form.show();
+    for (QLabel* label : form.findChildren<QLabel*>()) {
+        if (label->objectName() == "Image1") continue;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    }
+    // Read as markup, "<b>x</b>" would be one bold x; as plain text it needs the room of all
+    // eight characters.
+    form.Label1->setText("<b>x</b>");
+    EXPECT_GE(form.Label1->sizeHint().width(), form.Label1->fontMetrics().horizontalAdvance("<b>x</b>"));
+}
+
+TEST_F(MainFormTest, Image1ShowsADrawnPictureUnscaledFromTheTopLeft)
+{
+    TMainForm form(state);
+    const QPixmap picture = form.Image1->pixmap();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_LE(picture.width(), form.Image1->width());
+    EXPECT_LE(picture.height(), form.Image1->height());
+    EXPECT_FALSE(form.Image1->hasScaledContents());
+    EXPECT_EQ(form.Image1->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    const QImage image = picture.toImage();
+    int painted = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4) painted += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    EXPECT_GT(painted, 100);
+}
+
+TEST_F(MainFormTest, SlotLabelReportsALeftClickInsideIt)
+{
+    TMainForm form(state);
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    form.show();
+    SlotLabel* label = form.Button_head;
+    QSignalSpy clicks(label, &SlotLabel::clicked);
+
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::mouseClick(label, Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks.count(), 1);
+    // Pressed inside, released outside: no click.
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() + 20, 10));
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(MainFormTest, SliderMovesReachTheirHandler)
+{
+    TMainForm form(state);
+    form.show();
+    form.TrpcountSlider->setFocus();
+    QTest::keyClick(form.TrpcountSlider, Qt::Key_End);
+    EXPECT_EQ(form.TrpcountSlider->value(), 500);
+    EXPECT_EQ(form.Button_Trp_inject->text(), "-----*500-------->");
+    QTest::keyClick(form.TrpcountSlider, Qt::Key_Home);
+    EXPECT_EQ(form.Button_Trp_inject->text(), "-----*1-------->");
+}
+
+TEST_F(MainFormTest, ModuleButtonClickReachesItsHandler)
+{
+    game.makeFolder("Modules/Native");
+    TMainForm form(state);
+    form.show();
+    QTest::mouseClick(form.Button_ModSelect, Qt::LeftButton);
+    EXPECT_FALSE(form.Button_ModSelect->isEnabled());
+    EXPECT_TRUE(form.Button_Load->isEnabled());
+    EXPECT_TRUE(form.Button_Language->isEnabled());
+}
+
+}  // namespace
+}  // namespace dv
