@@ -1,9 +1,52 @@
-// Applying the interface language when the window is shown, and a catalogue language on request.
+// Applying the interface language when the window is shown, and a catalogue language on
+// request.
+#include "app/form_controls.h"
 #include "app/main_form.h"
+#include "platform/file_list_box.h"
+
+#include <QPushButton>
+#include <array>
 
 namespace dv {
+namespace {
 
-void TMainForm::loadJMlanguage(QObject*) {}
-void TMainForm::Button_LanguageClick(QObject*) {}
+// The controls whose captions come from EditorUI.csv; each name is also its key there.
+constexpr std::array<const char*, 13> CaptionControlNames = {
+    "Button_weapon1", "Button_weapon2", "Button_weapon3", "Button_weapon4", "Button_body",
+    "Button_hand",    "Button_head",    "Button_leg",     "Button_horse",   "Button_ModSelect",
+    "Button_Load",    "Button_Save",    "Button_Language",
+};
+
+}  // namespace
+
+void TMainForm::loadJMlanguage(QObject*)
+{
+    if (!UiLanguage.Load("EditorUI.csv")) return;  // the error box has named the file
+    for (const char* name : CaptionControlNames) {
+        auto* control = findChild<QWidget*>(QString::fromLatin1(name));
+        if (!control) continue;
+        std::optional<std::string_view> text = UiLanguage.Find(name);
+        setCaption(control, text ? std::string(*text) : std::string());
+    }
+}
+
+void TMainForm::Button_LanguageClick(QObject*)
+{
+    state_.LanName = folderNameFromSelection(Lan_List->selectedPath());
+    const std::string folder = "Modules\\" + state_.ModName + "\\languages\\" + state_.LanName;
+
+    // Each file is applied whether or not the ones before it were found; a file that exists
+    // but cannot be read ends the handler here, with the button still enabled.
+    int items = 0, modifiers = 0, troops = 0;
+    (void)state_.items.ApplyLanguage(folder + "\\item_kinds.csv", &items);
+    (void)state_.modifiers.ApplyLanguage(folder + "\\item_modifiers.csv", &modifiers);
+    (void)state_.troops.ApplyLanguage(folder + "\\troops.csv", &troops);
+    FillCatalogueLists();
+    Button_Language->setEnabled(false);
+    if (state_.save.loaded()) RefreshSaveViews();
+
+    setStatus("Language " + state_.LanName + " applied: " + std::to_string(items) + " item names, " +
+              std::to_string(modifiers) + " modifier names and " + std::to_string(troops) + " troop names changed");
+}
 
 }  // namespace dv

@@ -1,0 +1,380 @@
+// The whole editing road on the real window: choose a module, load a save, edit slots and
+// stacks, write it back; and the mends around it (no save of a failed load, changed files,
+// backups).
+#include "app/form_controls.h"
+#include "app/main_form.h"
+#include "app/slot_label.h"
+#include "platform/file_list_box.h"
+#include "support/game_fixture.h"
+#include "support/save_builder.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <chrono>
+#include <thread>
+
+namespace dv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::MiniGame;
+using test::SaveBuilder;
+
+// Selects row `row` of a list the way a user does: by clicking it.
+void clickRow(QListWidget* list, int row)
+{
+    QListWidgetItem* item = list->item(row);
+    ASSERT_NE(item, nullptr) << "row " << row << " of " << list->objectName().toStdString();
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    ASSERT_EQ(list->currentRow(), row);
+}
+
+void clickEntry(FileListBox* list, const QString& text)
+{
+    auto found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString() << " in " << list->objectName().toStdString();
+    clickRow(list, list->row(found.first()));
+}
+
+void click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
+
+// Slot 1..: items and modifiers inside the catalogues; stacks of known troops.
+SaveBuilder standardSave()
+{
+    SaveBuilder save;
+    for (int k = 0; k < 10; ++k)
+        save.slot(k, {.item = k + 1, .aux = static_cast<uint16_t>(0x1100 + k), .byte6 = static_cast<uint8_t>(0x60 + k), .modifier = static_cast<uint8_t>(k)});
+    save.stacks({{3, 10}, {7, 25}, {12, 5}, {-1, 1}}).terminator(1000);
+    return save;
+}
+
+class EditingRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        game.makeFile("EditorUI.csv", "Button_Load|Load\n");
+        form.show();
+        boxes.clear();
+    }
+
+    void chooseModule()
+    {
+        clickEntry(form.Mod_List, "[Vale]");
+        click(form.Button_ModSelect);
+    }
+    void load(const QString& name)
+    {
+        clickEntry(form.Sav_List, name);
+        click(form.Button_Load);
+    }
+    std::string slotCaption(int k) { return form.slotLabel(k)->text().toStdString(); }
+    QStringList partyLines()
+    {
+        QStringList lines;
+        for (int i = 0; i < form.Inparty_trp_list->count(); ++i) lines << form.Inparty_trp_list->item(i)->text();
+        return lines;
+    }
+    std::string status() { return form.StatusLine->text().toStdString(); }
+
+    test::GameFolder game;
+    MiniGame mini {game};
+    test::ErrorBoxRecorder boxes;
+    EditorState state;
+    TMainForm form {state};
+};
+
+TEST_F(EditingRoadTest, ChooseLoadEditSaveChangesOnlyTheEditedFields)
+{
+    SaveBuilder builder = standardSave();
+    const std::string original = builder.build();
+    const test::SaveLayout at = builder.layout();
+    mini.writeSave("sg00.sav", original);
+    mini.writeSave("sg01.sav", original);
+
+    chooseModule();
+    EXPECT_EQ(state.ModName, "Vale");
+    EXPECT_EQ(form.ListBox_Item->count(), MiniGame::kItems);
+    EXPECT_EQ(form.ListBox_itemmodifer->count(), MiniGame::kModifiers);
+    EXPECT_EQ(form.TrpList->count(), MiniGame::kTroops);
+    EXPECT_EQ(form.ListBox_Item->item(5)->text(), "Item_5");
+    EXPECT_EQ(form.Sav_List->entries(), (std::vector<std::string> {"sg00.sav", "sg01.sav"}));
+    EXPECT_EQ(form.Lan_List->entries(), (std::vector<std::string> {"[.]", "[..]", "[de]"}));
+    EXPECT_FALSE(form.Button_ModSelect->isEnabled());
+    EXPECT_TRUE(form.Button_Load->isEnabled());
+    EXPECT_TRUE(form.Button_Language->isEnabled());
+    EXPECT_FALSE(form.Button_Save->isEnabled());
+
+    load("sg00.sav");
+    EXPECT_EQ(state.SavPath, "C:\\users\\me\\Documents\\Dremvale Savegames\\Vale\\sg00.sav");
+    EXPECT_TRUE(form.Button_Save->isEnabled());
+    EXPECT_EQ(status(), "Loaded sg00.sav: 9 slots, 4 stacks");
+    EXPECT_EQ(slotCaption(0), "Mod_0\nItem_1");
+    EXPECT_EQ(slotCaption(8), "Mod_8\nItem_9");
+    EXPECT_EQ(partyLines(), (QStringList {"Troop_3*10", "Troop_7*25", "Troop_12*5", "0*1"}));
+    EXPECT_EQ(form.Inparty_trp_list->currentRow(), 0);
+
+    // Slot 1 (second weapon) takes item 5 with modifier 3.
+    clickRow(form.ListBox_Item, 5);
+    clickRow(form.ListBox_itemmodifer, 3);
+    click(form.Button_weapon2);
+    EXPECT_EQ(slotCaption(1), "Mod_3\nItem_5");
+
+    // Stack 2 takes troop 9, 25 of them.
+    form.TrpcountSlider->setValue(25);
+    EXPECT_EQ(form.Button_Trp_inject->text(), "-----*25-------->");
+    clickRow(form.TrpList, 9);
+    clickRow(form.Inparty_trp_list, 2);
+    click(form.Button_Trp_inject);
+    EXPECT_EQ(partyLines(), (QStringList {"Troop_3*10", "Troop_7*25", "Troop_9*25", "0*1"}));
+    EXPECT_EQ(form.Inparty_trp_list->currentRow(), 0);
+
+    click(form.Button_Save);
+    std::string expected = original;
+    const size_t slot1 = *at.equipStart + 8;
+    test::putLe32(expected, slot1, 5);
+    expected[slot1 + 4] = 0;
+    expected[slot1 + 5] = 0;
+    expected[slot1 + 7] = 3;
+    const size_t stack2 = *at.partyStart + 32;
+    test::putLe32(expected, stack2, 9);
+    test::putLe32(expected, stack2 + 4, 25);
+    EXPECT_EQ(test::readFile(mini.saveFolder() / "sg00.sav"), expected);
+    EXPECT_EQ(test::readFile(mini.saveFolder() / "sg01.sav"), original);
+
+    // The untouched bytes are kept beside the save, under a name the save list never shows.
+    std::vector<fs::path> backups;
+    for (const auto& entry : fs::directory_iterator(mini.saveFolder()))
+        if (entry.path().extension() == ".bak") backups.push_back(entry.path());
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0].filename().string().rfind("sg00.sav.", 0), 0u);
+    EXPECT_EQ(test::readFile(backups[0]), original);
+    EXPECT_NE(status().find("Saved"), std::string::npos) << status();
+    EXPECT_NE(status().find(backups[0].filename().string()), std::string::npos) << status();
+    form.Sav_List->reread();
+    EXPECT_EQ(form.Sav_List->entries(), (std::vector<std::string> {"sg00.sav", "sg01.sav"}));
+
+    // A second save writes the new bytes again and keeps the one backup of the original.
+    click(form.Button_weapon1);
+    click(form.Button_Save);
+    size_t backupCount = 0;
+    for (const auto& entry : fs::directory_iterator(mini.saveFolder())) backupCount += entry.path().extension() == ".bak";
+    EXPECT_EQ(backupCount, 1u);
+    EXPECT_EQ(test::readFile(backups[0]), original);
+    EXPECT_EQ(test::getLe32(test::readFile(mini.saveFolder() / "sg00.sav"), *at.equipStart), 5);
+}
+
+TEST_F(EditingRoadTest, SlotEditsFollowTheListRows)
+{
+    SaveBuilder builder = standardSave();
+    mini.writeSave("sg00.sav", builder.build());
+    chooseModule();
+    load("sg00.sav");
+    const size_t head = *builder.layout().equipStart + 4 * 8;
+
+    // Row 0 of the item list empties the slot; modifier row 300 is stored as its low 8 bits.
+    clickRow(form.ListBox_Item, 0);
+    clickRow(form.ListBox_itemmodifer, 300);
+    click(form.Button_head);
+    EXPECT_EQ(state.save.slotItem(4), -1);
+    EXPECT_EQ(static_cast<uint8_t>(state.save.slotModifier(4)), 44);
+    EXPECT_EQ(state.save.slotAux(4), 0);
+    EXPECT_EQ(static_cast<unsigned char>(state.save.bytes()[head + 6]), 0x64) << "byte +6 is never written";
+    EXPECT_EQ(slotCaption(4), "Mod_44\n0");
+
+    // Slot 9 is never shown or edited.
+    const std::string slot9Before(state.save.bytes().substr(*builder.layout().equipStart + 72, 8));
+    for (int k = 0; k < 9; ++k) click(form.slotLabel(k));
+    EXPECT_EQ(state.save.bytes().substr(*builder.layout().equipStart + 72, 8), slot9Before);
+}
+
+TEST_F(EditingRoadTest, CaptionsShowWhatTheSaveHolds)
+{
+    SaveBuilder builder = standardSave();
+    builder.slot(0, {.item = -1, .modifier = 200})   // modifier byte 200 reads as -56
+        .slot(1, {.item = 20, .modifier = 0})        // item at the catalogue's count
+        .stacks({{7, -3}, {25, 4}})
+        .terminator(30);
+    mini.writeSave("sg00.sav", builder.build());
+    chooseModule();
+    load("sg00.sav");
+    EXPECT_EQ(slotCaption(0), "????imod-56\n0");
+    EXPECT_EQ(slotCaption(1), "Mod_0\n????item20");
+    // Troop 25 is beyond the 20 troops, so the party ends before it.
+    EXPECT_EQ(partyLines(), (QStringList {"Troop_7*-3"}));
+}
+
+TEST_F(EditingRoadTest, SliderCaptionAndStackButtons)
+{
+    SaveBuilder builder = standardSave();
+    mini.writeSave("sg00.sav", builder.build());
+    chooseModule();
+
+    EXPECT_EQ(form.Button_Trp_inject->text(), "--------------->");
+    form.TrpcountSlider->setValue(500);
+    EXPECT_EQ(form.Button_Trp_inject->text(), "-----*500-------->");
+    form.TrpcountSlider->setValue(1);
+    EXPECT_EQ(form.Button_Trp_inject->text(), "-----*1-------->");
+    form.TrpcountSlider->setValue(40);
+
+    // Before any save is loaded the stack buttons do nothing.
+    click(form.Button_Trp_inject);
+    click(form.Button_Trp_outject);
+    EXPECT_EQ(form.Inparty_trp_list->count(), 0);
+
+    load("sg00.sav");
+    clickRow(form.Inparty_trp_list, 2);  // troop 12
+    click(form.Button_Trp_outject);
+    EXPECT_EQ(selectedRow(form.TrpList), 12);
+    EXPECT_EQ(form.TrpcountSlider->value(), 40);
+    EXPECT_EQ(form.Inparty_trp_list->currentRow(), 2) << "outject changes nothing else";
+
+    clickRow(form.Inparty_trp_list, 3);  // troop -1
+    click(form.Button_Trp_outject);
+    EXPECT_EQ(selectedRow(form.TrpList), -1);
+}
+
+TEST_F(EditingRoadTest, ModuleChoiceWithoutSelectionOrWithDotEntries)
+{
+    struct Case {
+        const char* entry;  // nullptr: nothing selected
+        const char* modName;
+    };
+    const Case cases[] = {{nullptr, ""}, {"[.]", "."}, {"[..]", ".."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry ? c.entry : "(none)");
+        EditorState fresh;
+        TMainForm window(fresh);
+        if (c.entry) clickEntry(window.Mod_List, c.entry);
+        click(window.Button_ModSelect);
+        EXPECT_EQ(fresh.ModName, c.modName);
+        EXPECT_EQ(window.Lan_List->mask(), std::string("Modules\\") + c.modName + "\\languages\\*.*");
+        EXPECT_EQ(window.Sav_List->mask(), std::string("C:\\users\\me\\Documents\\Dremvale Savegames\\") + c.modName + "\\sg*.sav");
+        EXPECT_FALSE(window.Button_ModSelect->isEnabled());
+        EXPECT_TRUE(window.Button_Load->isEnabled());
+        EXPECT_TRUE(window.Button_Language->isEnabled());
+        // No catalogue was found, and the status line says which.
+        EXPECT_NE(window.StatusLine->text().toStdString().find(std::string("Modules\\") + c.modName + "\\item_kinds1.txt"), std::string::npos)
+            << window.StatusLine->text().toStdString();
+    }
+}
+
+TEST_F(EditingRoadTest, DocumentsFolderFromTheRegistry)
+{
+    struct Case {
+        const char* personal;     // DATA of "Personal" in user.reg; "" leaves the key out
+        const char* saveMask;     // Sav_List's mask afterwards
+        const char* errorText;    // the exception display's text, if any
+    };
+    const Case cases[] = {
+        {"\"C:\\\\users\\\\me\\\\Documents\"", "C:\\users\\me\\Documents\\Dremvale Savegames\\Vale\\sg*.sav", nullptr},
+        {"str(2):\"%USERPROFILE%\\\\Documents\"", "%USERPROFILE%\\Documents\\Dremvale Savegames\\Vale\\sg*.sav", nullptr},
+        {"\"C:\\\\users\\\\me\\\\Documents\\\\\"", "C:\\users\\me\\Documents\\\\Dremvale Savegames\\Vale\\sg*.sav", nullptr},
+        {"", "\\Dremvale Savegames\\Vale\\sg*.sav", nullptr},
+        {"dword:00000005", "*.*", "Invalid data type for 'Personal'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.personal);
+        mini.setPersonal(c.personal);
+        boxes.clear();
+        EditorState fresh;
+        TMainForm window(fresh);
+        clickEntry(window.Mod_List, "[Vale]");
+        click(window.Button_ModSelect);
+        EXPECT_EQ(window.Sav_List->mask(), c.saveMask);
+        if (c.errorText) {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].text, c.errorText);
+            // The handler stopped there: the catalogues were read, the buttons are unchanged.
+            EXPECT_EQ(window.ListBox_Item->count(), MiniGame::kItems);
+            EXPECT_TRUE(window.Button_ModSelect->isEnabled());
+            EXPECT_FALSE(window.Button_Load->isEnabled());
+        } else {
+            EXPECT_TRUE(boxes.boxes().empty());
+            EXPECT_FALSE(window.Button_ModSelect->isEnabled());
+        }
+    }
+}
+
+TEST_F(EditingRoadTest, AFailedLoadKeepsTheImageAndSavingWritesItsOwnFile)
+{
+    const std::string first = standardSave().build();
+    mini.writeSave("sg00.sav", first);
+    mini.writeSave("sg01.sav", first);
+    chooseModule();
+
+    // A failed first load leaves nothing to save.
+    form.Sav_List->clearSelection();
+    form.Sav_List->setCurrentRow(-1);
+    click(form.Button_Load);
+    EXPECT_EQ(state.SavPath, "C:\\users\\me\\Documents\\Dremvale Savegames\\Vale\\");
+    EXPECT_FALSE(form.Button_Save->isEnabled());
+    EXPECT_NE(status().find("Could not load"), std::string::npos) << status();
+
+    load("sg00.sav");
+    clickRow(form.ListBox_Item, 7);
+    click(form.Button_weapon1);
+
+    // sg01 disappears before it is loaded: the image of sg00 stays and a save writes sg00.
+    fs::remove(mini.saveFolder() / "sg01.sav");
+    load("sg01.sav");
+    EXPECT_NE(status().find("sg01.sav: file not found"), std::string::npos) << status();
+    EXPECT_NE(status().find("still editing sg00.sav"), std::string::npos) << status();
+    EXPECT_EQ(slotCaption(0), "Mod_0\nItem_7");
+    click(form.Button_Save);
+    EXPECT_FALSE(fs::exists(mini.saveFolder() / "sg01.sav"));
+    SaveBuilder again = standardSave();
+    again.build();
+    EXPECT_EQ(test::getLe32(test::readFile(mini.saveFolder() / "sg00.sav"), *again.layout().equipStart), 7);
+}
+
+TEST_F(EditingRoadTest, AFileChangedOnDiskIsNotOverwritten)
+{
+    const std::string original = standardSave().build();
+    mini.writeSave("sg00.sav", original);
+    chooseModule();
+    load("sg00.sav");
+    click(form.Button_weapon1);
+
+    // The game wrote the save again meanwhile.
+    const std::string newer = original + "more";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    test::writeFile(mini.saveFolder() / "sg00.sav", newer);
+    click(form.Button_Save);
+    EXPECT_EQ(test::readFile(mini.saveFolder() / "sg00.sav"), newer);
+    EXPECT_NE(status().find("Not saved"), std::string::npos) << status();
+    EXPECT_NE(status().find("changed"), std::string::npos) << status();
+
+    // Loading it again makes it writable.
+    load("sg00.sav");
+    click(form.Button_Save);
+    EXPECT_NE(status().find("Saved"), std::string::npos) << status();
+}
+
+TEST_F(EditingRoadTest, PartsThatWereNotFoundAreNeitherShownNorEdited)
+{
+    mini.writeSave("sg00.sav", "too short");
+    SaveBuilder noParty = standardSave();
+    noParty.noMarker();
+    mini.writeSave("sg01.sav", noParty.build());
+    chooseModule();
+
+    load("sg00.sav");
+    EXPECT_NE(status().find("equipment slots not found"), std::string::npos) << status();
+    EXPECT_NE(status().find("party not found"), std::string::npos) << status();
+    EXPECT_EQ(slotCaption(0), "");
+    click(form.Button_weapon1);
+    click(form.Button_Save);
+    EXPECT_EQ(test::readFile(mini.saveFolder() / "sg00.sav"), "too short");
+
+    load("sg01.sav");
+    EXPECT_EQ(slotCaption(0), "Mod_0\nItem_1");
+    EXPECT_EQ(form.Inparty_trp_list->count(), 0);
+    EXPECT_NE(status().find("party not found"), std::string::npos) << status();
+}
+
+}  // namespace
+}  // namespace dv
