@@ -1,5 +1,7 @@
 #include "cli/save_text.h"
 
+#include "platform/paths.h"
+
 namespace dv::cli {
 namespace {
 
@@ -10,6 +12,8 @@ std::string numbered(int32_t index, const std::string& name)
 }
 
 }  // namespace
+
+std::string fileSystemPath(const Dvsavfile& image) { return paths::resolve(image.loadedPath()).string(); }
 
 std::string describeSlot(const ModuleContext& module, const Dvsavfile& image, int k)
 {

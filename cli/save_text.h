@@ -8,6 +8,10 @@
 
 namespace dv::cli {
 
+// Where the loaded file lies on the file system: what output shows, ready for other
+// programs (messages keep the path as built).
+std::string fileSystemPath(const Dvsavfile& image);
+
 // "item 5 Sword, modifier 3 Rusty"; an empty slot (item -1) reads "item -1 (empty)".
 // The modifier is the slot's byte read as signed, as the window shows it.
 std::string describeSlot(const ModuleContext& module, const Dvsavfile& image, int k);

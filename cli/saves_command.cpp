@@ -1,5 +1,6 @@
 // `saves`: the module's save files, as the window's save list shows them (the names that
-// match "sg*.sav" in the save folder, sorted), with their paths as built and their sizes.
+// match "sg*.sav" in the save folder, sorted), with their sizes and their paths on the file
+// system, ready for other programs.
 #include "cli/commands.h"
 #include "cli/json_writer.h"
 #include "platform/codepage.h"
@@ -19,9 +20,9 @@ Outcome runSaves(const CommandContext& c)
     JsonWriter json;
     json.beginArray();
     for (const std::string& name : names) {
-        const std::string path = folder + "\\" + name;
+        const std::string path = paths::resolve(folder + "\\" + name).string();
         std::error_code ec;
-        uintmax_t size = std::filesystem::file_size(paths::resolve(path), ec);
+        uintmax_t size = std::filesystem::file_size(path, ec);
         std::optional<uintmax_t> known = ec ? std::nullopt : std::optional<uintmax_t>(size);
         if (c.args.json) {
             json.beginObject().key("name").value(codepage::narrowToUtf8(name));

@@ -45,7 +45,7 @@ Outcome runSetSlot(const CommandContext& c)
 
     if ((modifier & 0xFF) != modifier)
         c.err << "dvsav: modifier " << modifier << " does not fit the slot's byte; stored as " << (modifier & 0xFF) << '\n';
-    c.out << image.loadedPath() << ": slot " << a.slot << ' ' << slotName(a.slot) << ": "
+    c.out << fileSystemPath(image) << ": slot " << a.slot << ' ' << slotName(a.slot) << ": "
           << describeSlot(m, image, a.slot) << " (was " << before << ")\n";
     c.out << "backup: " << (backup.empty() ? std::string("none") : backup) << '\n';
     return {};

@@ -44,7 +44,7 @@ Outcome runSetStack(const CommandContext& c)
     std::string backup;
     if (Outcome written = session.writeBack(backup); !written) return written;
 
-    c.out << image.loadedPath() << ": stack " << a.stack << ": " << describeStack(m, image, a.stack) << " (was " << before
+    c.out << fileSystemPath(image) << ": stack " << a.stack << ": " << describeStack(m, image, a.stack) << " (was " << before
           << ")\n";
     c.out << "backup: " << (backup.empty() ? std::string("none") : backup) << '\n';
     return {};

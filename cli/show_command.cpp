@@ -17,7 +17,7 @@ void writeJson(const CommandContext& c, const Dvsavfile& image)
     const ModuleContext& m = c.module;
     JsonWriter json;
     json.beginObject();
-    json.key("file").value(utf8(image.loadedPath()));
+    json.key("file").value(utf8(fileSystemPath(image)));
     json.key("size").value(image.Size());
     json.key("slots").beginArray();
     for (int k = 0; image.slotsLocated() && k < Dvsavfile::kEditableSlots; ++k) {
@@ -47,7 +47,7 @@ void writeJson(const CommandContext& c, const Dvsavfile& image)
 
 void writeText(const CommandContext& c, const Dvsavfile& image)
 {
-    c.out << "file: " << image.loadedPath() << '\n' << "size: " << image.Size() << '\n';
+    c.out << "file: " << fileSystemPath(image) << '\n' << "size: " << image.Size() << '\n';
     if (image.slotsLocated()) {
         for (int k = 0; k < Dvsavfile::kEditableSlots; ++k)
             c.out << "slot " << k << ' ' << slotName(k) << ": " << describeSlot(c.module, image, k) << '\n';

@@ -1,0 +1,142 @@
+// The argument parser on its own: what each command line becomes, and which lines are
+// usage errors.
+#include "cli/arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace dv::cli {
+namespace {
+
+ParsedArguments parse(std::vector<std::string> args) { return parseArguments(args); }
+
+TEST(Arguments, OptionsStandBeforeOrAfterTheCommandInBothForms)
+{
+    ParsedArguments p = parse({"--game=/g", "set-slot", "--module", "Vale", "sg00.sav", "head", "--language=de", "itm_x",
+                               "--documents", "/d", "imod_y", "--codepage", "CP936"});
+    ASSERT_TRUE(p.outcome) << p.outcome.message();
+    const Arguments& a = p.arguments;
+    EXPECT_EQ(a.command, Command::SetSlot);
+    EXPECT_EQ(a.game, "/g");
+    EXPECT_EQ(a.module, "Vale");
+    EXPECT_EQ(a.language, "de");
+    EXPECT_EQ(a.documents, "/d");
+    EXPECT_EQ(a.codepage, "CP936");
+    EXPECT_EQ(a.save, "sg00.sav");
+    EXPECT_EQ(a.slot, 4);
+    EXPECT_EQ(a.item, "itm_x");
+    EXPECT_EQ(a.modifier, "imod_y");
+}
+
+TEST(Arguments, CommandsTakeTheirOperands)
+{
+    ParsedArguments stack = parse({"--module", "M", "set-stack", "sg.sav", "2", "-5", "+500"});
+    ASSERT_TRUE(stack.outcome) << stack.outcome.message();
+    EXPECT_EQ(stack.arguments.stack, 2);
+    EXPECT_EQ(stack.arguments.troop, "-5");  // a negative number is an operand, not an option
+    EXPECT_EQ(stack.arguments.count, 500);
+
+    ParsedArguments slot = parse({"--module", "M", "set-slot", "sg.sav", "Horse", "0"});
+    ASSERT_TRUE(slot.outcome);
+    EXPECT_EQ(slot.arguments.slot, 8);
+    EXPECT_EQ(slot.arguments.modifier, "0");
+
+    ParsedArguments list = parse({"--module", "M", "catalogue", "troops", "--json"});
+    ASSERT_TRUE(list.outcome);
+    EXPECT_EQ(list.arguments.catalogue, CatalogueKind::Troops);
+    EXPECT_TRUE(list.arguments.json);
+
+    // After "--" everything is an operand, even what looks like an option.
+    ParsedArguments dashed = parse({"--module", "M", "show", "--", "--odd.sav"});
+    ASSERT_TRUE(dashed.outcome) << dashed.outcome.message();
+    EXPECT_EQ(dashed.arguments.save, "--odd.sav");
+}
+
+TEST(Arguments, HelpNeedsNothingElse)
+{
+    ParsedArguments whole = parse({"--help"});
+    ASSERT_TRUE(whole.outcome);
+    EXPECT_TRUE(whole.arguments.help);
+    EXPECT_EQ(whole.arguments.command, Command::None);
+
+    ParsedArguments one = parse({"set-stack", "-h"});
+    ASSERT_TRUE(one.outcome);
+    EXPECT_TRUE(one.arguments.help);
+    EXPECT_EQ(one.arguments.command, Command::SetStack);
+}
+
+TEST(Arguments, SlotsByNumberOrNameInSlotOrder)
+{
+    const char* names[] = {"weapon1", "weapon2", "weapon3", "weapon4", "head", "body", "leg", "hand", "horse"};
+    for (int k = 0; k < 9; ++k) {
+        ParsedArguments byName = parse({"--module", "M", "set-slot", "s", names[k], "1"});
+        ParsedArguments byNumber = parse({"--module", "M", "set-slot", "s", std::to_string(k), "1"});
+        ASSERT_TRUE(byName.outcome && byNumber.outcome) << names[k];
+        EXPECT_EQ(byName.arguments.slot, k);
+        EXPECT_EQ(byNumber.arguments.slot, k);
+    }
+}
+
+TEST(Arguments, UsageErrors)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, "no command given"},
+        {{"--module", "M"}, "no command given"},
+        {{"show", "s"}, "--module NAME is needed"},
+        {{"--module=", "show", "s"}, "--module NAME is needed"},
+        {{"--module", "M", "show"}, "show: too few arguments"},
+        {{"--module", "M", "saves", "extra"}, "saves: too many arguments"},
+        {{"--module", "M", "set-stack", "s", "0", "1", "5", "6"}, "set-stack: too many arguments"},
+        {{"--module", "M", "set-stack", "s", "0", "1", "5", "--json"}, "set-stack takes no --json"},
+        {{"--module", "M", "show", "s", "--json=yes"}, "--json takes no value"},
+        {{"--module"}, "--module needs a value"},
+        {{"--module", "M", "--frob", "show", "s"}, "unknown option --frob"},
+        {{"--module", "M", "list"}, "unknown command 'list'"},
+        {{"--module", "M", "catalogue", "weapons"}, "unknown catalogue 'weapons'"},
+        {{"--module", "M", "set-slot", "s", "10", "1"}, "unknown slot '10'"},
+        {{"--module", "M", "set-slot", "s", "", "1"}, "unknown slot ''"},
+        {{"--module", "M", "set-stack", "s", "1x", "1", "5"}, "STACK must be a number"},
+        {{"--module", "M", "set-stack", "s", "0", "1", "5.0"}, "COUNT must be a number"},
+        {{"--module", "M", "set-stack", "s", "0", "1", "-"}, "COUNT must be a number"},
+        {{"--module", "M", "--game=", "saves"}, "--game needs a folder"},
+        {{"--module", "M", "--language=", "saves"}, "--language needs a name"},
+    };
+    for (const Case& c : cases) {
+        ParsedArguments p = parse(c.args);
+        EXPECT_EQ(p.outcome.kind(), Outcome::Kind::Usage) << c.message;
+        EXPECT_EQ(p.outcome.exitStatus(), 2);
+        EXPECT_EQ(p.outcome.message().rfind(c.message, 0), 0u) << p.outcome.message();
+    }
+}
+
+TEST(Arguments, IntegersAreWholeDecimalNumbersThatClamp)
+{
+    struct Case {
+        const char* text;
+        std::optional<int64_t> value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"-17", -17},
+        {"+3", 3},
+        {"007", 7},
+        {"9223372036854775807", INT64_MAX},
+        {"99999999999999999999", INT64_MAX},
+        {"-99999999999999999999", INT64_MIN},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"0x10", std::nullopt},
+        {"itm_1", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseInteger(c.text), c.value) << "'" << c.text << "'";
+}
+
+}  // namespace
+}  // namespace dv::cli

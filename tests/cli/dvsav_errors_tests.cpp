@@ -1,0 +1,141 @@
+// Every way a dvsav command can fail: the exit status, a message naming the file and the
+// reason, and a save folder left exactly as it was (the save byte-identical, no backup).
+#include "dvsav_process.h"
+#include "game_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace dv::test {
+namespace {
+
+struct ErrorCase {
+    const char* what;
+    std::vector<std::string> args;  // after the fixture's --game, --module and --documents
+    int exitCode;
+    std::vector<std::string> messages;  // each must appear on standard error
+};
+
+const std::string kSave = "\\Dremvale Savegames\\Vale\\sg00.sav";
+const std::string kSeeHelp = "(see dvsav --help)";
+
+class DvsavErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(DvsavErrors, FailsWithItsStatusAndMessageAndWritesNothing)
+{
+    const ErrorCase& c = GetParam();
+    GameFixture game;
+    // A file that holds neither the key's first copy at a usable place nor the marker.
+    writeFile(game.saveFolder() / "sg09.sav", std::string(64, 'x'));
+    std::filesystem::create_directories(game.module() / "languages" / "broken" / "item_kinds.csv");
+    std::filesystem::create_directories(game.game() / "Modules" / "Bare");
+    writeFile(game.game() / "Modules" / "Bare" / "item_kinds1.txt", "items\n0\n");
+
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args)
+        args.push_back(arg == "<docs>" ? game.documents().string() : arg == "<game>" ? game.game().string() : arg);
+    if (!args.empty() && args[0] == "--no-base")
+        args.erase(args.begin());
+    else
+        args = game.with(args);
+
+    DvsavRun run = runDvsav(args, game.root());
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    for (const std::string& message : c.messages)
+        EXPECT_NE(run.err.find(message), std::string::npos) << "expected \"" << message << "\" in:\n" << run.err;
+    EXPECT_EQ(run.err.rfind("dvsav: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(readFile(game.savePath()), game.saveBytes());
+    std::vector<std::string> others = game.othersInSaveFolder();
+    EXPECT_EQ(others, std::vector<std::string> {"sg09.sav"});
+}
+
+const ErrorCase kErrorCases[] = {
+    // Usage errors: the command line itself.
+    {"no command", {}, 2, {"no command given " + kSeeHelp}},
+    {"unknown command", {"frobnicate"}, 2, {"unknown command 'frobnicate'", kSeeHelp}},
+    {"unknown option", {"--colour", "show", "sg00.sav"}, 2, {"unknown option --colour", kSeeHelp}},
+    {"option without value", {"show", "sg00.sav", "--language"}, 2, {"--language needs a value", kSeeHelp}},
+    {"no module", {"--no-base", "--game", "<game>", "show", "sg00.sav"}, 2, {"--module NAME is needed", kSeeHelp}},
+    {"unknown catalogue", {"catalogue", "weapons"}, 2, {"unknown catalogue 'weapons'", kSeeHelp}},
+    {"too few arguments", {"set-slot", "sg00.sav", "head"}, 2, {"set-slot: too few arguments", kSeeHelp}},
+    {"too many arguments", {"show", "sg00.sav", "sg01.sav"}, 2, {"show: too many arguments", kSeeHelp}},
+    {"json on an edit", {"set-slot", "sg00.sav", "head", "1", "--json"}, 2, {"set-slot takes no --json", kSeeHelp}},
+    {"slot 9 is never edited", {"set-slot", "sg00.sav", "9", "1"}, 2, {"unknown slot '9'", kSeeHelp}},
+    {"unknown slot name", {"set-slot", "sg00.sav", "feet", "1"}, 2, {"unknown slot 'feet'", kSeeHelp}},
+    {"stack not a number", {"set-stack", "sg00.sav", "first", "1", "5"}, 2, {"STACK must be a number", kSeeHelp}},
+    {"negative stack", {"set-stack", "sg00.sav", "-1", "1", "5"}, 2, {"STACK must be a number", kSeeHelp}},
+    {"count not a number", {"set-stack", "sg00.sav", "0", "1", "many"}, 2, {"COUNT must be a number", kSeeHelp}},
+    {"unknown code page", {"--codepage", "NO-SUCH-SET", "show", "sg00.sav"}, 2, {"unknown code page 'NO-SUCH-SET'", kSeeHelp}},
+
+    // Failures: files, the save and values.
+    {"missing game folder", {"--game", "/nonexistent/dremvale", "show", "sg00.sav"}, 1,
+     {"/nonexistent/dremvale: cannot enter the game folder"}},
+    {"missing item catalogue", {"--module", "Nowhere", "show", "sg00.sav"}, 1, {"Modules\\Nowhere\\item_kinds1.txt"}},
+    {"missing troop catalogue", {"--module", "Bare", "show", "sg00.sav"}, 1, {"Modules\\Bare\\troops.txt"}},
+    {"missing save", {"show", "sg42.sav"}, 1, {"\\Dremvale Savegames\\Vale\\sg42.sav"}},
+    {"slots not located", {"set-slot", "sg09.sav", "head", "1"}, 1, {"sg09.sav", "equipment slots not located"}},
+    {"party not located", {"set-stack", "sg09.sav", "0", "1", "5"}, 1, {"sg09.sav", "party not located"}},
+    {"item index beyond the catalogue", {"set-slot", "sg00.sav", "head", "5"}, 1,
+     {"Modules\\Vale\\item_kinds1.txt: item 5 is out of the catalogue (it holds items 0 to 4)"}},
+    {"negative item index", {"set-slot", "sg00.sav", "head", "-1"}, 1, {"item_kinds1.txt: item -1 is out of the catalogue"}},
+    {"modifier index beyond the catalogue", {"set-slot", "sg00.sav", "head", "1", "4"}, 1,
+     {"data\\item_modifiers.txt: modifier 4 is out of the catalogue"}},
+    {"troop index beyond the catalogue", {"set-stack", "sg00.sav", "0", "4", "5"}, 1,
+     {"Modules\\Vale\\troops.txt: troop 4 is out of the catalogue"}},
+    {"unknown item id", {"set-slot", "sg00.sav", "head", "itm_crown"}, 1, {"item_kinds1.txt: no item has the id 'itm_crown'"}},
+    {"unknown modifier id", {"set-slot", "sg00.sav", "head", "1", "imod_shiny"}, 1, {"no modifier has the id 'imod_shiny'"}},
+    {"unknown troop id", {"set-stack", "sg00.sav", "0", "trp_dragon", "5"}, 1, {"troops.txt: no troop has the id 'trp_dragon'"}},
+    {"count zero", {"set-stack", "sg00.sav", "0", "1", "0"}, 1, {kSave + ": count 0 is out of range (1 to 500)"}},
+    {"count above 500", {"set-stack", "sg00.sav", "0", "1", "501"}, 1, {"count 501 is out of range"}},
+    {"huge count", {"set-stack", "sg00.sav", "0", "1", "99999999999999999999"}, 1, {"is out of range (1 to 500)"}},
+    {"stack beyond the party", {"set-stack", "sg00.sav", "3", "1", "5"}, 1,
+     {kSave + ": stack 3 is not in the party (it holds stacks 0 to 2)"}},
+    {"unreadable language file", {"--language", "broken", "set-slot", "sg00.sav", "head", "1"}, 1,
+     {"Modules\\Vale\\languages\\broken\\item_kinds.csv"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DvsavErrors, ::testing::ValuesIn(kErrorCases), [](const auto& info) {
+    std::string name;
+    for (char ch : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+});
+
+// A write that fails part way (here: the file size limit stops the backup copy) leaves the
+// save as it was and says which file and why.
+TEST(DvsavWriteFailure, AFailedWriteLeavesTheSaveUntouched)
+{
+    GameFixture game;
+    for (const char* command : {"set-slot", "set-stack"}) {
+        std::vector<std::string> rest = std::string(command) == "set-slot"
+                                            ? std::vector<std::string> {"set-slot", "sg00.sav", "head", "1"}
+                                            : std::vector<std::string> {"set-stack", "sg00.sav", "0", "1", "5"};
+        // A limit of one 512-byte block, far below the save; the signal is ignored so the
+        // write itself fails.
+        DvsavRun run = runDvsavAfter("trap '' XFSZ; ulimit -f 1", game.with(rest), game.root());
+        EXPECT_FALSE(run.crashed) << command;
+        EXPECT_EQ(run.exitCode, 1) << command << ": " << run.err;
+        EXPECT_NE(run.err.find("sg00.sav"), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(game.savePath()), game.saveBytes()) << command;
+        EXPECT_TRUE(game.othersInSaveFolder().empty()) << command << ": " << game.othersInSaveFolder().front();
+    }
+}
+
+// Without write permission on the save folder the write is refused (not testable as root,
+// which may write anywhere).
+TEST(DvsavWriteFailure, AReadOnlySaveFolderIsReported)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    GameFixture game;
+    std::filesystem::permissions(game.saveFolder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    DvsavRun run = runDvsav(game.with({"set-slot", "sg00.sav", "head", "1"}), game.root());
+    std::filesystem::permissions(game.saveFolder(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("sg00.sav"), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(game.savePath()), game.saveBytes());
+}
+
+}  // namespace
+}  // namespace dv::test
