@@ -19,7 +19,8 @@ using Slot = SaveBuilder::Slot;
 Dvsavfile loaded(const std::string& bytes)
 {
     Dvsavfile image;
-    image.LoadBytes(bytes, "sg00.sav");
+    // A fresh copy holds no spare capacity, so a read past the end reaches the sanitizer.
+    image.LoadBytes(std::string(bytes.data(), bytes.size()), "sg00.sav");
     return image;
 }
 

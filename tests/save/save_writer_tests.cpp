@@ -1,0 +1,253 @@
+// Writing a loaded save back: backups, the changed-on-disk check and refusals.
+#include "save/save_writer.h"
+#include "support/save_builder.h"
+#include "support/temp_folder.h"
+#include "support/write_fault_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace dv {
+namespace {
+
+using test::SaveBuilder;
+using test::TempFolder;
+namespace fs = std::filesystem;
+
+// 2024-03-05 14:07:09 local time, so backup names are known in advance.
+std::chrono::system_clock::time_point fixedTime()
+{
+    std::tm local {};
+    local.tm_year = 2024 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 5;
+    local.tm_hour = 14;
+    local.tm_min = 7;
+    local.tm_sec = 9;
+    local.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+
+const std::string kBackup = "sg00.sav.20240305-140709.bak";
+
+class SaveWriterTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SaveBuilder builder;
+        original_ = builder.build();
+        test::writeFile(file(), original_);
+    }
+
+    fs::path file() const { return dir_ / "sg00.sav"; }
+
+    // Loads the file into `image` and notes it with `writer`, as the window does.
+    void load(Dvsavfile& image, SaveWriter& writer)
+    {
+        ASSERT_TRUE(image.Load(file().string()));
+        ASSERT_EQ(image.IndexParty(100), 2);
+        writer.setClock(fixedTime);
+        writer.noteLoaded(image);
+    }
+
+    TempFolder dir_;
+    std::string original_;
+};
+
+TEST_F(SaveWriterTest, FirstWriteBacksUpTheFileOnDiskThenWritesTheImage)
+{
+    Dvsavfile image;
+    SaveWriter writer;
+    load(image, writer);
+    image.setStackCount(0, 499);
+
+    SaveWriter::Outcome outcome = writer.writeBack(image);
+    ASSERT_TRUE(outcome.status) << outcome.status.message();
+    EXPECT_EQ(outcome.backupPath, (dir_ / kBackup).string());
+    EXPECT_EQ(test::readFile(dir_ / kBackup), original_);
+    EXPECT_EQ(test::readFile(file()), image.bytes());
+    EXPECT_EQ(dir_.names(), (std::set<std::string> {"sg00.sav", kBackup}));
+}
+
+TEST_F(SaveWriterTest, FurtherWritesInARunMakeNoNewBackup)
+{
+    Dvsavfile image;
+    SaveWriter writer;
+    load(image, writer);
+    for (int count = 1; count <= 3; ++count) {
+        image.setStackCount(0, count);
+        SaveWriter::Outcome outcome = writer.writeBack(image);
+        ASSERT_TRUE(outcome.status) << "write " << count << ": " << outcome.status.message();
+        EXPECT_EQ(outcome.backupPath.empty(), count > 1);
+        EXPECT_EQ(test::readFile(file()), image.bytes());
+    }
+    EXPECT_EQ(test::readFile(dir_ / kBackup), original_);
+    EXPECT_EQ(dir_.names(), (std::set<std::string> {"sg00.sav", kBackup}));
+}
+
+TEST_F(SaveWriterTest, ALaterRunNeverOverwritesAnOlderBackup)
+{
+    std::string before = original_;
+    std::vector<std::string> expected = {kBackup, "sg00.sav.20240305-140709-2.bak", "sg00.sav.20240305-140709-4.bak"};
+    for (size_t run = 0; run < expected.size(); ++run) {
+        SCOPED_TRACE(run);
+        if (run == 2) test::writeFile(dir_ / "sg00.sav.20240305-140709-3.bak", "someone else's");
+        Dvsavfile image;
+        SaveWriter writer;
+        load(image, writer);
+        image.setSlotItem(0, static_cast<int32_t>(run));
+        SaveWriter::Outcome outcome = writer.writeBack(image);
+        ASSERT_TRUE(outcome.status) << outcome.status.message();
+        EXPECT_EQ(outcome.backupPath, (dir_ / expected[run]).string());
+        EXPECT_EQ(test::readFile(dir_ / expected[run]), before);
+        before = std::string(image.bytes());
+    }
+    EXPECT_EQ(test::readFile(dir_ / kBackup), original_);
+    EXPECT_EQ(test::readFile(dir_ / "sg00.sav.20240305-140709-3.bak"), "someone else's");
+}
+
+struct DiskChange {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+};
+
+class SaveWriterDiskChange : public SaveWriterTest, public testing::WithParamInterface<DiskChange> {};
+
+TEST_P(SaveWriterDiskChange, RefusesToWriteOverIt)
+{
+    Dvsavfile image;
+    SaveWriter writer;
+    load(image, writer);
+    image.setSlotItem(1, 5);
+    GetParam().change(file());
+    const std::set<std::string> names = dir_.names();
+    const std::string onDisk = fs::exists(file()) ? test::readFile(file()) : "";
+
+    SaveWriter::Outcome outcome = writer.writeBack(image);
+    EXPECT_FALSE(outcome.status);
+    EXPECT_EQ(outcome.status.file(), file().string());
+    EXPECT_NE(outcome.status.reason().find("changed on disk since it was loaded"), std::string::npos)
+        << outcome.status.reason();
+    EXPECT_NE(outcome.status.reason().find("load it again"), std::string::npos) << outcome.status.reason();
+    EXPECT_TRUE(outcome.backupPath.empty());
+    EXPECT_EQ(dir_.names(), names);
+    if (fs::exists(file())) {
+        EXPECT_EQ(test::readFile(file()), onDisk);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveWriterDiskChange,
+    testing::Values(
+        DiskChange {"Grew", [](const fs::path& f) { test::writeFile(f, test::readFile(f) + "more"); }},
+        // Same length and new bytes, as the game writing the same slot again.
+        DiskChange {"SameSizeNewTime",
+                    [](const fs::path& f) {
+                        auto time = fs::last_write_time(f);
+                        std::string bytes = test::readFile(f);
+                        bytes[0] ^= 1;
+                        test::writeFile(f, bytes);
+                        fs::last_write_time(f, time + std::chrono::seconds(2));
+                    }},
+        DiskChange {"Removed", [](const fs::path& f) { fs::remove(f); }}),
+    [](const testing::TestParamInfo<DiskChange>& info) { return info.param.name; });
+
+TEST_F(SaveWriterTest, RefusesAnImageWithNothingLoaded)
+{
+    Dvsavfile image;
+    SaveWriter writer;
+    writer.noteLoaded(image);
+    SaveWriter::Outcome outcome = writer.writeBack(image);
+    EXPECT_FALSE(outcome.status);
+    EXPECT_EQ(outcome.status.reason(), "nothing loaded to save");
+    EXPECT_EQ(dir_.names(), std::set<std::string> {"sg00.sav"});
+}
+
+TEST_F(SaveWriterTest, RefusesALoadItWasNotTold)
+{
+    test::writeFile(dir_ / "sg01.sav", original_);
+    Dvsavfile image;
+    SaveWriter writer;
+    load(image, writer);
+    // The image now holds another file, loaded without telling the writer.
+    ASSERT_TRUE(image.Load((dir_ / "sg01.sav").string()));
+    SaveWriter::Outcome outcome = writer.writeBack(image);
+    EXPECT_FALSE(outcome.status);
+    EXPECT_NE(outcome.status.reason().find("load it again"), std::string::npos) << outcome.status.reason();
+    EXPECT_EQ(dir_.names(), (std::set<std::string> {"sg00.sav", "sg01.sav"}));
+}
+
+TEST_F(SaveWriterTest, FailedBackupMeansNoWrite)
+{
+    Dvsavfile image;
+    SaveWriter writer;
+    load(image, writer);
+    image.setSlotItem(0, 42);
+    {
+        test::WriteFaultScope faults([](WriteStep step) { return step == WriteStep::Write ? ENOSPC : 0; });
+        SaveWriter::Outcome outcome = writer.writeBack(image);
+        EXPECT_FALSE(outcome.status);
+        EXPECT_NE(outcome.status.reason().find("backup"), std::string::npos) << outcome.status.reason();
+        EXPECT_NE(outcome.status.reason().find("no space left on device"), std::string::npos);
+        EXPECT_TRUE(outcome.backupPath.empty());
+    }
+    EXPECT_EQ(test::readFile(file()), original_);
+    EXPECT_EQ(dir_.names(), std::set<std::string> {"sg00.sav"});
+
+    // Once the fault is gone the backup is made after all.
+    SaveWriter::Outcome retry = writer.writeBack(image);
+    ASSERT_TRUE(retry.status) << retry.status.message();
+    EXPECT_EQ(retry.backupPath, (dir_ / kBackup).string());
+    EXPECT_EQ(test::readFile(dir_ / kBackup), original_);
+}
+
+TEST_F(SaveWriterTest, FailedWriteAfterTheBackupKeepsTheFileAndCanBeRetried)
+{
+    Dvsavfile image;
+    SaveWriter writer;
+    load(image, writer);
+    image.setSlotItem(0, 42);
+    {
+        int renames = 0;  // the first rename puts the backup in place, the second the save
+        test::WriteFaultScope faults([&](WriteStep step) { return step == WriteStep::Rename && ++renames == 2 ? EIO : 0; });
+        SaveWriter::Outcome outcome = writer.writeBack(image);
+        EXPECT_FALSE(outcome.status);
+        EXPECT_EQ(outcome.status.file(), file().string());
+        EXPECT_NE(outcome.status.reason().find("input/output error"), std::string::npos) << outcome.status.reason();
+    }
+    EXPECT_EQ(test::readFile(file()), original_);
+    EXPECT_EQ(test::readFile(dir_ / kBackup), original_);
+    EXPECT_EQ(dir_.names(), (std::set<std::string> {"sg00.sav", kBackup}));
+
+    SaveWriter::Outcome retry = writer.writeBack(image);
+    ASSERT_TRUE(retry.status) << retry.status.message();
+    EXPECT_TRUE(retry.backupPath.empty());
+    EXPECT_EQ(test::readFile(file()), image.bytes());
+}
+
+TEST_F(SaveWriterTest, LinkedSaveIsWrittenThroughAndBackedUpBesideTheLink)
+{
+    fs::create_directory(dir_ / "real");
+    fs::rename(file(), dir_ / "real" / "sg00.sav");
+    fs::create_symlink("real/sg00.sav", file());
+    Dvsavfile image;
+    SaveWriter writer;
+    load(image, writer);
+    image.setSlotItem(0, 42);
+
+    SaveWriter::Outcome outcome = writer.writeBack(image);
+    ASSERT_TRUE(outcome.status) << outcome.status.message();
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file())));
+    EXPECT_EQ(test::readFile(dir_ / "real" / "sg00.sav"), image.bytes());
+    EXPECT_EQ(test::readFile(dir_ / kBackup), original_);
+}
+
+}  // namespace
+}  // namespace dv
