@@ -17,6 +17,9 @@ struct ErrorCase {
     std::vector<std::string> messages;  // each must appear on standard error
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
+
 const std::string kSave = "\\Dremvale Savegames\\Vale\\sg00.sav";
 const std::string kSeeHelp = "(see dvsav --help)";
 
