@@ -1,0 +1,362 @@
+// The bundled demo game: its save descriptions, the saves built from them, and the game
+// folder the editor opens, read the way the editor reads them (from the game folder as the
+// current directory, with the paths the editor builds).
+#include "catalogues/itemdb.h"
+#include "catalogues/itemmodiferdb.h"
+#include "catalogues/trpdb.h"
+#include "demo/demo_save.h"
+#include "lang/languagedb.h"
+#include "platform/paths.h"
+#include "save/dvsavfile.h"
+#include "support/narrow_set_scope.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace dv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSourceDir = DV_DEMO_SOURCE_DIR;           // demo/ in the source tree
+const fs::path kGameFolder = fs::path(DV_DEMO_BUILD_DIR) / "Dremvale";
+const fs::path kDocuments = fs::path(DV_DEMO_BUILD_DIR) / "Documents";
+
+// The editor runs with the game folder as its current directory.
+class InGameFolder {
+public:
+    InGameFolder() : previous_(fs::current_path()) { fs::current_path(kGameFolder); }
+    ~InGameFolder()
+    {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+    }
+    InGameFolder(const InGameFolder&) = delete;
+    InGameFolder& operator=(const InGameFolder&) = delete;
+
+private:
+    fs::path previous_;
+};
+
+struct Catalogues {
+    itemdb items;
+    itemmodiferdb modifiers;
+    trpdb troops;
+};
+
+// Loads a module's three catalogues as choosing the module does.
+void loadModule(const std::string& module, Catalogues& out)
+{
+    InGameFolder inGame;
+    Status status = out.items.Load("Modules\\" + module + "\\item_kinds1.txt");
+    ASSERT_TRUE(status) << status.message();
+    status = out.modifiers.Load("data\\item_modifiers.txt");
+    ASSERT_TRUE(status) << status.message();
+    status = out.troops.Load("Modules\\" + module + "\\troops.txt");
+    ASSERT_TRUE(status) << status.message();
+}
+
+// ---- the saves ----------------------------------------------------------------------------
+
+struct DemoSaveCase {
+    const char* module;
+    const char* name;
+};
+
+void PrintTo(const DemoSaveCase& c, std::ostream* out) { *out << c.module << "/" << c.name; }
+
+const DemoSaveCase kDemoSaves[] = {{"Vale", "sg00"}, {"Vale", "sg01"}, {"Trial", "sg00"}};
+
+class DemoSaveFile : public ::testing::TestWithParam<DemoSaveCase> {
+protected:
+    fs::path descriptionFile() const { return kSourceDir / "saves" / GetParam().module / (std::string(GetParam().name) + ".txt"); }
+    fs::path builtFile() const
+    {
+        return kDocuments / "Dremvale Savegames" / GetParam().module / (std::string(GetParam().name) + ".sav");
+    }
+};
+
+TEST_P(DemoSaveFile, BuiltSaveIsExactlyWhatItsDescriptionGives)
+{
+    demo::SaveDescription description;
+    Status status = demo::readDescription(descriptionFile(), description);
+    ASSERT_TRUE(status) << status.message();
+    demo::DemoSave expected;
+    status = demo::buildSave(description, descriptionFile().string(), expected);
+    ASSERT_TRUE(status) << status.message();
+
+    EXPECT_EQ(test::readFile(builtFile()), expected.bytes) << "the build's demo save is stale";
+    EXPECT_GE(expected.bytes.size(), 40u * 1024);
+    EXPECT_LE(expected.bytes.size(), 200u * 1024);
+}
+
+TEST_P(DemoSaveFile, EditorFindsTheDescribedSlotsAndStacks)
+{
+    demo::SaveDescription description;
+    Status status = demo::readDescription(descriptionFile(), description);
+    ASSERT_TRUE(status) << status.message();
+    demo::DemoSave built;
+    ASSERT_TRUE(demo::buildSave(description, descriptionFile().string(), built));
+    Catalogues module;
+    ASSERT_NO_FATAL_FAILURE(loadModule(GetParam().module, module));
+
+    Dvsavfile image;
+    status = image.Load(builtFile().string());
+    ASSERT_TRUE(status) << status.message();
+    ASSERT_TRUE(image.slotsLocated()) << image.slotsProblem();
+    ASSERT_TRUE(image.partyLocated()) << image.partyProblem();
+    EXPECT_EQ(image.EquipStart(), built.layout.equipStart);
+    EXPECT_EQ(image.PartyStart(), built.layout.partyStart);
+
+    for (int k = 0; k < demo::kSlotCount; ++k) {
+        const demo::SlotSpec& slot = description.slots[static_cast<size_t>(k)];
+        SCOPED_TRACE("slot " + std::to_string(k));
+        EXPECT_EQ(image.slotItem(k), slot.item);
+        EXPECT_EQ(image.slotAux(k), slot.aux);
+        EXPECT_EQ(static_cast<uint8_t>(image.bytes()[image.SlotItem(k) + 6]), slot.byte6);
+        EXPECT_EQ(image.slotModifier(k), static_cast<int8_t>(slot.modifier));
+        // The shown slots name real catalogue entries, so the editor shows names, not fallbacks.
+        if (k >= Dvsavfile::kEditableSlots) continue;
+        EXPECT_GE(slot.item, -1);
+        EXPECT_LT(slot.item, module.items.Count());
+        EXPECT_LT(static_cast<int>(slot.modifier), module.modifiers.Count());
+    }
+
+    ASSERT_EQ(image.IndexParty(module.troops.Count()), static_cast<int>(description.stacks.size()));
+    for (size_t i = 0; i < description.stacks.size(); ++i) {
+        SCOPED_TRACE("stack " + std::to_string(i));
+        EXPECT_EQ(image.stackTroop(static_cast<int>(i)), description.stacks[i].troop);
+        EXPECT_EQ(image.stackCount(static_cast<int>(i)), description.stacks[i].count);
+        EXPECT_GE(description.stacks[i].troop, 0);
+    }
+    EXPECT_GE(description.partyEnd, module.troops.Count());
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, DemoSaveFile, ::testing::ValuesIn(kDemoSaves),
+                         [](const auto& info) { return std::string(info.param.module) + "_" + info.param.name; });
+
+TEST(DemoSaveContents, Sg00OfValeHoldsTheCompanyOnTheRoad)
+{
+    Catalogues vale;
+    ASSERT_NO_FATAL_FAILURE(loadModule("Vale", vale));
+    Dvsavfile image;
+    ASSERT_TRUE(image.Load((kDocuments / "Dremvale Savegames/Vale/sg00.sav").string()));
+    ASSERT_EQ(image.IndexParty(vale.troops.Count()), 7);
+
+    const std::vector<std::string> slots = {"Long_Sword",  "Kite_Shield",  "Hunting_Bow",   "Arrows", "Nasal_Helm",
+                                            "Mail_Hauberk", "Leather_Boots", "0",           "Courser"};
+    const std::vector<std::string> modifiers = {"Balanced", "Thick", "Plain", "Plain", "Rusty",
+                                                "Plain",    "Well_Made", "Plain", "Spirited"};
+    for (int k = 0; k < Dvsavfile::kEditableSlots; ++k) {
+        EXPECT_EQ(vale.items.Name(image.slotItem(k)), slots[static_cast<size_t>(k)]) << "slot " << k;
+        EXPECT_EQ(vale.modifiers.Name(image.slotModifier(k)), modifiers[static_cast<size_t>(k)]) << "slot " << k;
+    }
+    const std::vector<std::pair<std::string, int>> party = {{"Player", 1},        {"Aldra", 1},
+                                                            {"Vale_Spearman", 24}, {"Vale_Archer", 18},
+                                                            {"Vale_Squire", 6},    {"Mercenary_Swordsman", 9},
+                                                            {"Peasant", 12}};
+    for (int i = 0; i < image.PartyStacks(); ++i) {
+        EXPECT_EQ(vale.troops.Name(image.stackTroop(i)), party[static_cast<size_t>(i)].first) << "stack " << i;
+        EXPECT_EQ(image.stackCount(i), party[static_cast<size_t>(i)].second) << "stack " << i;
+    }
+}
+
+// ---- the generator's guarantees -------------------------------------------------------------
+
+// A complete description; the cases below change one thing in it.
+std::string baseDescription()
+{
+    std::string text = "seed 1\nkey 11 22 33 44 55 66 77 88\norder party slots\nopaque 500 500 500\n";
+    for (int k = 0; k < demo::kSlotCount; ++k) text += "slot " + std::to_string(k) + " -1 0 0 0\n";
+    text += "slot_gap 00 00 00 00 00 00 00 00\nmarker_rest 00 00 00 00\nrun Band\n";
+    for (int i = 0; i < 86; ++i) text += (i % 16 == 0 ? "before_stacks" : "") + std::string(" 00") + (i % 16 == 15 ? "\n" : "");
+    text += "\nstack 0 1\nstack 3 7 # comment\nparty_end 10\n";
+    return text;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    size_t at = text.find(from);
+    if (at == std::string::npos) throw std::logic_error("no \"" + from + "\" in the base description");
+    return text.replace(at, from.size(), to);
+}
+
+TEST(DemoSaveGenerator, BuildsTheLayoutAReaderFinds)
+{
+    for (const char* order : {"order party slots", "order slots party"}) {
+        SCOPED_TRACE(order);
+        demo::SaveDescription description;
+        ASSERT_TRUE(demo::parseDescription(replaced(baseDescription(), "order party slots", order), "t.txt", description));
+        demo::DemoSave save;
+        ASSERT_TRUE(demo::buildSave(description, "t.txt", save));
+
+        Dvsavfile image;
+        image.LoadBytes(save.bytes, "t.sav");
+        EXPECT_EQ(image.EquipStart(), save.layout.equipStart);
+        EXPECT_EQ(image.PartyStart(), save.layout.partyStart);
+        EXPECT_EQ(save.layout.partyStart, save.layout.marker + 16 + 4 + 87);  // the run "Band"
+        ASSERT_EQ(image.IndexParty(10), 2);
+        EXPECT_EQ(image.stackTroop(1), 3);
+        EXPECT_EQ(image.stackCount(1), 7);
+        EXPECT_EQ(save.bytes.size(), 1500 + (80 + 8 + 8) + (16 + 4 + 1 + 86 + 2 * 16 + 16) + 24u);
+    }
+}
+
+struct RejectedCase {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* reason;  // a part of the failure's text
+};
+
+const RejectedCase kRejected[] = {
+    {"a stack that would end the party", "stack 3 7", "stack 10 7", "not below the party's end value 10"},
+    {"a negative end value", "party_end 10", "party_end -1", "must not be negative"},
+    {"the key in a stack's opaque bytes", "stack 3 7 #", "stack 3 7 11 22 33 44 55 66 77 88 #", "the key occurs at"},
+    {"the marker in the run", "run Band", "run my p_main_party", "\"p_main_p\" occurs at"},
+    {"a missing slot", "slot 4 -1 0 0 0\n", "", "no line for slot 4"},
+    {"a slot given twice", "slot 4 -1 0 0 0\n", "slot 3 -1 0 0 0\n", "line 9: slot 3 is given twice"},
+    {"85 bytes before the stacks", "before_stacks 00", "before_stacks", "holds 85 bytes, not 86"},
+    {"a modifier beyond a byte", "slot 2 -1 0 0 0", "slot 2 -1 0 0 256", "\"256\" is not a valid modifier"},
+    {"a short key", "key 11 22 33 44 55 66 77 88", "key 11 22 33", "key takes 8 hex bytes here, not 3"},
+    {"an unknown setting", "run Band", "run Band\nrunn x", "line 18: unknown setting \"runn\""},
+};
+
+TEST(DemoSaveGenerator, RefusesDescriptionsThatBreakTheLayout)
+{
+    for (const RejectedCase& c : kRejected) {
+        SCOPED_TRACE(c.what);
+        demo::SaveDescription description;
+        demo::DemoSave save;
+        Status status = demo::parseDescription(replaced(baseDescription(), c.from, c.to), "broken.txt", description);
+        if (status) status = demo::buildSave(description, "broken.txt", save);
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.file(), "broken.txt");
+        EXPECT_NE(status.reason().find(c.reason), std::string::npos) << status.reason();
+    }
+}
+
+// ---- the game folder ----------------------------------------------------------------------
+
+struct ModuleCase {
+    const char* module;
+    int32_t items;
+    int32_t troops;
+    std::vector<std::pair<int32_t, std::string>> itemNames;
+    std::vector<std::pair<int32_t, std::string>> troopNames;
+};
+
+const ModuleCase kModules[] = {
+    // Items 11 and 37 carry two faction numbers and two extra lines, item 20 faction numbers
+    // only, item 2 one extra line: the entries after them must still line up.
+    {"Vale", 38, 32,
+     {{-1, "0"}, {0, "no_item"}, {2, "Long_Sword"}, {3, "Bastard_Sword"}, {11, "Yew_Longbow"}, {12, "Crossbow"},
+      {20, "Vale_Circlet"}, {21, "Padded_Tunic"}, {37, "Dremvale_Charger"}, {38, "????item38"}},
+     {{0, "Player"}, {12, "Warden_of_the_Vale"}, {31, "Captive_Noble"}, {32, "????item32"}}},
+    {"Trial", 6, 5, {{0, "no_item"}, {5, "Old_Nag"}}, {{0, "Player"}, {4, "Straw_Dummy"}}},
+};
+
+TEST(DemoGameFolder, CataloguesReadEveryEntryInLine)
+{
+    for (const ModuleCase& c : kModules) {
+        SCOPED_TRACE(c.module);
+        Catalogues module;
+        ASSERT_NO_FATAL_FAILURE(loadModule(c.module, module));
+        ASSERT_EQ(module.items.Count(), c.items);
+        ASSERT_EQ(module.troops.Count(), c.troops);
+        ASSERT_EQ(module.modifiers.Count(), 30);
+        // An entry read out of line would take a number or a mesh name as its id.
+        for (int32_t i = 0; i < c.items; ++i) EXPECT_EQ(module.items.Id(i).rfind("itm_", 0), 0u) << "item " << i;
+        for (int32_t i = 0; i < c.troops; ++i) EXPECT_EQ(module.troops.Id(i).rfind("trp_", 0), 0u) << "troop " << i;
+        for (int32_t i = 0; i < 30; ++i) EXPECT_EQ(module.modifiers.Id(i).rfind("imod_", 0), 0u) << "modifier " << i;
+        for (const auto& [index, name] : c.itemNames) EXPECT_EQ(module.items.Name(index), name) << "item " << index;
+        for (const auto& [index, name] : c.troopNames) EXPECT_EQ(module.troops.Name(index), name) << "troop " << index;
+        EXPECT_EQ(module.modifiers.Name(0), "Plain");
+        EXPECT_EQ(module.modifiers.Name(29), "Timid");
+    }
+}
+
+struct LanguageCase {
+    const char* language;
+    int itemsChanged, modifiersChanged, troopsChanged;  // every line of each file names an entry
+    std::vector<std::pair<int32_t, std::string>> items, modifiers, troops;
+};
+
+const LanguageCase kLanguages[] = {
+    // de: item_kinds.csv UTF-8 with a mark, item_modifiers.csv UTF-8 without, troops.csv
+    // UTF-16LE. The glaive's translation is empty, the charger and Aldra have none.
+    {"de", 35, 29, 29,
+     {{2, "Langschwert"}, {3, "Anderthalbhänder"}, {8, "Spieß"}, {9, "Glaive"}, {37, "Dremvale_Charger"}},
+     {{0, ""}, {6, "Ärmlich"}, {13, "Ausgewogen"}, {27, "Lame"}},
+     {{0, "Spieler"}, {1, "Aldra"}, {8, "Bogenschütze des Tals"}, {29, "Bäuerin"}}},
+    // fr: UTF-8 with CR LF line ends.
+    {"fr", 10, 5, 5,
+     {{1, "Épée courte"}, {35, "Coursier"}, {0, "no_item"}},
+     {{0, ""}, {2, "Rouillé"}, {3, "Bent"}},
+     {{10, "Écuyer du Val"}, {23, "Épéiste mercenaire"}, {8, "Archer du Val"}}},
+};
+
+TEST(DemoGameFolder, LanguageFilesTranslateTheCatalogues)
+{
+    test::NarrowSetScope utf8("UTF-8");
+    for (const LanguageCase& c : kLanguages) {
+        SCOPED_TRACE(c.language);
+        Catalogues vale;
+        ASSERT_NO_FATAL_FAILURE(loadModule("Vale", vale));
+        InGameFolder inGame;
+        const std::string folder = std::string("Modules\\Vale\\languages\\") + c.language;
+        int changed = -1;
+        EXPECT_TRUE(vale.items.ApplyLanguage(folder + "\\item_kinds.csv", &changed));
+        EXPECT_EQ(changed, c.itemsChanged);
+        EXPECT_TRUE(vale.modifiers.ApplyLanguage(folder + "\\item_modifiers.csv", &changed));
+        EXPECT_EQ(changed, c.modifiersChanged);
+        EXPECT_TRUE(vale.troops.ApplyLanguage(folder + "\\troops.csv", &changed));
+        EXPECT_EQ(changed, c.troopsChanged);
+        for (const auto& [index, name] : c.items) EXPECT_EQ(vale.items.Name(index), name) << "item " << index;
+        for (const auto& [index, name] : c.modifiers) EXPECT_EQ(vale.modifiers.Name(index), name) << "modifier " << index;
+        for (const auto& [index, name] : c.troops) EXPECT_EQ(vale.troops.Name(index), name) << "troop " << index;
+    }
+}
+
+TEST(DemoGameFolder, EditorUiNamesEveryCaption)
+{
+    InGameFolder inGame;
+    Languagedb ui;
+    ASSERT_TRUE(ui.Load("EditorUI.csv"));
+    const std::pair<const char*, const char*> captions[] = {
+        {"Button_weapon1", "Weapon 1"}, {"Button_weapon2", "Weapon 2"}, {"Button_weapon3", "Weapon 3"},
+        {"Button_weapon4", "Weapon 4"}, {"Button_body", "Body"},         {"Button_hand", "Hands"},
+        {"Button_head", "Head"},        {"Button_leg", "Legs"},          {"Button_horse", "Horse"},
+        {"Button_ModSelect", "Choose module"}, {"Button_Load", "Load save"}, {"Button_Save", "Save"},
+        {"Button_Language", "Apply language"},
+    };
+    for (const auto& [key, text] : captions) EXPECT_EQ(ui.Find(key), std::optional<std::string_view>(text)) << key;
+    EXPECT_EQ(ui.EntryCount(), 13);
+}
+
+TEST(DemoGameFolder, ModulesAndSavesAreWhereTheEditorLists)
+{
+    {
+        InGameFolder inGame;
+        EXPECT_EQ(paths::listMatches("modules/*.*", paths::EntryKind::Folders),
+                  (std::vector<std::string> {"[.]", "[..]", "[Trial]", "[Vale]"}));
+    }
+    const std::string saveFolder = kDocuments.string() + "\\Dremvale Savegames\\";
+    EXPECT_EQ(paths::listMatches(saveFolder + "Vale\\sg*.sav", paths::EntryKind::Files),
+              (std::vector<std::string> {"sg00.sav", "sg01.sav"}));
+    EXPECT_EQ(paths::listMatches(saveFolder + "Trial\\sg*.sav", paths::EntryKind::Files),
+              (std::vector<std::string> {"sg00.sav"}));
+}
+
+}  // namespace
+}  // namespace dv
