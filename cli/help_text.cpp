@@ -54,7 +54,7 @@ constexpr const char* kShow = R"(usage: dvsav --module NAME [--language LANG] sh
 
 Shows equipment slots 0 to 8 (item and modifier, by index and name) and the stacks of the
 party (troop name*count and the troop index). A part that cannot be located is reported and
-the rest is still shown.
+the rest is still shown; a file where neither can be located fails as no save.
 --json prints {"file", "size", "slots": [{"slot", "name", "item", "item_name", "modifier",
 "modifier_name"}], "party": [{"stack", "troop", "troop_name", "count"}], "missing": [...]}.
 )";

@@ -1,5 +1,6 @@
 // `show SAVE`: the nine editable slots and the party stacks of one save, with names. A part
-// that could not be located is listed as missing, and the rest is shown all the same.
+// that could not be located is listed as missing, and the rest is shown all the same; a file
+// where neither part can be located is no save.
 #include "cli/commands.h"
 #include "cli/json_writer.h"
 #include "cli/save_session.h"
@@ -69,10 +70,15 @@ Outcome runShow(const CommandContext& c)
 {
     SaveSession session;
     if (Outcome opened = session.open(c.module.savePath(c.args.save), c.module.troops.Count()); !opened) return opened;
+    const Dvsavfile& image = session.image();
+    // With one part located there is something to show; with neither, the file is no save.
+    if (!image.slotsLocated() && !image.partyLocated())
+        return Outcome::failure(image.loadedPath() + ": not a save: neither the equipment slots (" + image.slotsProblem() +
+                                ") nor the party (" + image.partyProblem() + ") could be located");
     if (c.args.json)
-        writeJson(c, session.image());
+        writeJson(c, image);
     else
-        writeText(c, session.image());
+        writeText(c, image);
     return {};
 }
 

@@ -79,6 +79,7 @@ const ErrorCase kErrorCases[] = {
     {"missing item catalogue", {"--module", "Nowhere", "show", "sg00.sav"}, 1, {"Modules\\Nowhere\\item_kinds1.txt"}},
     {"missing troop catalogue", {"--module", "Bare", "show", "sg00.sav"}, 1, {"Modules\\Bare\\troops.txt"}},
     {"missing save", {"show", "sg42.sav"}, 1, {"\\Dremvale Savegames\\Vale\\sg42.sav"}},
+    {"not a save", {"show", "sg09.sav", "--json"}, 1, {"sg09.sav: not a save: neither the equipment slots"}},
     {"slots not located", {"set-slot", "sg09.sav", "head", "1"}, 1, {"sg09.sav", "equipment slots not located"}},
     {"party not located", {"set-stack", "sg09.sav", "0", "1", "5"}, 1, {"sg09.sav", "party not located"}},
     {"item index beyond the catalogue", {"set-slot", "sg00.sav", "head", "5"}, 1,
