@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 
 namespace dv {
@@ -11,6 +12,7 @@ namespace {
 const QColor kSlotText(0x10, 0x24, 0x5c);
 const QColor kSlotFace(0xdc, 0xe6, 0xf4);
 constexpr int kSlotFontPixels = 11;
+constexpr int kTextMargin = 2;  // between the raised frame and the text
 
 }  // namespace
 
@@ -53,6 +55,16 @@ void SlotLabel::mouseReleaseEvent(QMouseEvent* event)
     }
     event->accept();
     emit clicked();
+}
+
+void SlotLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+    QTextOption layout(alignment());
+    layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRectF(contentsRect()).adjusted(kTextMargin, 0, -kTextMargin, 0), text(), layout);
 }
 
 }  // namespace dv

@@ -18,6 +18,9 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Wraps between words, and inside a word that is wider than the label (item names such
+    // as "Mail_Hauberk" have no spaces), so no caption is cut off at the sides.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool pressed_ = false;

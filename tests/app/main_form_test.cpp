@@ -264,6 +264,37 @@ TEST_F(MainFormTest, SlotLabelsLookAndActLikeButtons)
     }
 }
 
+// The rows of `image` that hold pixels of `ink`.
+int inkedRows(const QImage& image, const QColor& ink)
+{
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        bool inked = false;
+        for (int x = 0; x < image.width() && !inked; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            inked = std::abs(pixel.red() - ink.red()) + std::abs(pixel.green() - ink.green()) +
+                        std::abs(pixel.blue() - ink.blue()) < 60;
+        }
+        rows += inked ? 1 : 0;
+    }
+    return rows;
+}
+
+TEST_F(MainFormTest, SlotLabelBreaksAWordWiderThanItself)
+{
+    TMainForm form(state);
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    form.show();
+    SlotLabel* label = form.Button_body;
+    const QColor ink = label->palette().color(QPalette::WindowText);
+    label->setText("Mail");
+    const int oneLine = inkedRows(label->grab().toImage(), ink);
+    ASSERT_GT(oneLine, 0);
+    // One word, far wider than the label: shown whole over several lines, not cut off.
+    label->setText("Mail_Hauberk_of_the_Northern_Kings");
+    EXPECT_GT(inkedRows(label->grab().toImage(), ink), 2 * oneLine);
+}
+
 TEST_F(MainFormTest, LabelsShowMarkupAsTheCharactersGiven)
 {
     TMainForm form(state);
