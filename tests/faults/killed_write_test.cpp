@@ -1,0 +1,204 @@
+// The real dvsav program killed (SIGKILL) at moments spread over its whole run, backup and
+// save included: afterwards the save is always either the old file or the new one, whole,
+// never a mix of the two, never cut short.
+#include "save/dvsavfile.h"
+#include "support/save_builder.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace dv {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using test::TempFolder;
+
+#ifdef DVSAV_PATH
+constexpr const char* kDvsav = DVSAV_PATH;
+#else
+constexpr const char* kDvsav = nullptr;  // not built in this configuration
+#endif
+constexpr int kKilledRuns = 40;
+constexpr size_t kSaveFiller = 8u << 20;  // big enough for the write to take a while
+constexpr const char* kModule = "Kill";
+
+// A game folder with three items (0 is the empty slot), one modifier and one troop, and a
+// save of a little over 8 MiB.
+struct Game {
+    TempFolder dir;
+    fs::path game = dir / "game";
+    fs::path documents = dir / "documents";
+    fs::path saves = documents / "Dremvale Savegames" / kModule;
+    fs::path save = saves / "sg00.sav";
+
+    Game()
+    {
+        fs::create_directories(game / "data");
+        fs::create_directories(game / "Modules" / kModule);
+        fs::create_directories(saves);
+        test::writeFile(game / "data" / "item_modifiers.txt", "plain Plain\n");
+        test::writeFile(game / "Modules" / kModule / "item_kinds1.txt",
+                        "itemsfile version 2\n3\n itm_none None\n 0\n itm_axe Axe\n 0\n itm_bow Bow\n 0\n");
+        test::writeFile(game / "Modules" / kModule / "troops.txt",
+                        "troopsfile version 2\n1\ntrp_a A\n1\n2\n3\n4\n5\n6\n");
+        test::writeFile(save, test::SaveBuilder().middle(std::string(kSaveFiller, 'm')).build());
+    }
+};
+
+// The whole file in one read (the test reads an 8 MiB save after every run).
+std::string readWhole(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+// The save as dvsav writes it after `set-slot SAVE 0 item`: item, aux 0, modifier 0.
+std::string withSlot0(const std::string& bytes, int32_t item)
+{
+    Dvsavfile image;
+    image.LoadBytes(bytes, "expected");
+    image.setSlotItem(0, item);
+    image.setSlotAux(0, 0);
+    image.setSlotModifier(0, 0);
+    return std::string(image.bytes());
+}
+
+struct RunResult {
+    bool killed = false;  // ended by our SIGKILL rather than by itself
+    int exitCode = -1;
+    Clock::duration took{};
+};
+
+// Runs `dvsav set-slot SAVE 0 item`, killing it after `killAfter` unless it has ended.
+RunResult runSetSlot(const Game& g, int32_t item, std::optional<Clock::duration> killAfter)
+{
+    const std::string args[] = {kDvsav,
+                                "--game",
+                                g.game.string(),
+                                "--module",
+                                kModule,
+                                "--documents",
+                                g.documents.string(),
+                                "set-slot",
+                                g.save.string(),
+                                "0",
+                                std::to_string(item)};
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const Clock::time_point start = Clock::now();
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    RunResult result;
+    if (spawned != 0) return result;
+
+    int status = 0;
+    if (killAfter) {
+        std::this_thread::sleep_for(*killAfter);
+        if (::waitpid(child, &status, WNOHANG) == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+    } else {
+        ::waitpid(child, &status, 0);
+    }
+    result.took = Clock::now() - start;
+    result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+// Backups pile up, one per run; they are no part of what is checked here.
+void removeBackups(const Game& g)
+{
+    for (const std::string& name : TempFolder::namesIn(g.saves))
+        if (name.ends_with(".bak")) fs::remove(g.saves / name);
+}
+
+TEST(KilledWrite, TheSaveIsAlwaysTheOldOrTheNewFileWhole)
+{
+    if (!kDvsav) GTEST_SKIP() << "dvsav is not built";
+    Game g;
+    std::string current = readWhole(g.save);
+    const std::string withAxe = withSlot0(current, 1);
+    const std::string withBow = withSlot0(current, 2);
+    ASSERT_NE(withAxe, withBow);
+
+    // Whole runs, to learn how long a run takes (the shortest of three: the first one also
+    // warms the file cache).
+    Clock::duration took = Clock::duration::max();
+    for (int item : {2, 1, 2}) {
+        const RunResult whole = runSetSlot(g, item, std::nullopt);
+        ASSERT_EQ(whole.exitCode, 0) << "dvsav set-slot failed on its own";
+        took = std::min(took, whole.took);
+        removeBackups(g);
+    }
+    current = readWhole(g.save);
+    ASSERT_EQ(current, withBow);
+
+    int killed = 0;
+    int written = 0;
+    for (int run = 0; run < kKilledRuns; ++run) {
+        const bool toBow = current == withAxe;
+        const std::string& next = toBow ? withBow : withAxe;
+        // Moments from the very start to three times a whole run's length: runs slow down
+        // while the disk is still busy with what earlier ones wrote.
+        const auto killAfter = took * (run + 1) * 3 / kKilledRuns;
+        const RunResult result = runSetSlot(g, toBow ? 2 : 1, killAfter);
+        ASSERT_TRUE(result.killed || result.exitCode == 0) << "run " << run << " failed on its own";
+        killed += result.killed ? 1 : 0;
+
+        const std::string after = readWhole(g.save);
+        ASSERT_TRUE(after == current || after == next)
+            << "run " << run << " killed after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(killAfter).count() << " ms left "
+            << after.size() << " bytes that are neither the old save nor the new one (" << current.size() << " bytes)";
+        written += after == next ? 1 : 0;
+        current = after;
+        removeBackups(g);
+    }
+    // The kills must have landed inside runs, some of them while the save itself was being
+    // written (such a run leaves its temporary file behind).
+    int killedWhileSaving = 0;
+    for (const std::string& name : TempFolder::namesIn(g.saves))
+        killedWhileSaving += name.starts_with(".sg00.sav.tmp-") ? 1 : 0;
+    EXPECT_GT(killed, 0) << "runs killed: " << killed << ", saves written: " << written;
+    EXPECT_GT(killedWhileSaving, 0) << "no run was killed while writing the save";
+
+    // What killed runs leave behind (temporary files) does not stand in the way of a save.
+    const bool toBow = current == withAxe;
+    const RunResult last = runSetSlot(g, toBow ? 2 : 1, std::nullopt);
+    ASSERT_EQ(last.exitCode, 0);
+    EXPECT_EQ(readWhole(g.save), toBow ? withBow : withAxe);
+    RecordProperty("killed_runs", killed);
+    RecordProperty("saves_written", written);
+    RecordProperty("killed_while_saving", killedWhileSaving);
+    RecordProperty("whole_run_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    RecordProperty("last_run_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(last.took).count()));
+}
+
+}  // namespace
+}  // namespace dv
