@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,12 +86,17 @@ bool applyOptions(const Options& options)
                      options.codepage->c_str());
         return false;
     }
+    // A relative documents folder is meant from where the editor was started, not from the
+    // game folder it moves into.
+    if (options.documents) {
+        std::error_code ignored;
+        dv::setDocumentsOverride(std::filesystem::absolute(*options.documents, ignored).string());
+    }
     if (options.game && chdir(options.game->c_str()) != 0) {
         std::fprintf(stderr, "dvedit: cannot open the game folder '%s': %s\n", options.game->c_str(),
                      std::strerror(errno));
         return false;
     }
-    if (options.documents) dv::setDocumentsOverride(*options.documents);
     return true;
 }
 

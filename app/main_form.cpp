@@ -315,6 +315,7 @@ SlotLabel* TMainForm::slotLabel(int k) const
 void TMainForm::setStatus(const std::string& narrowText)
 {
     StatusLine->setText(toQString(narrowText));
+    StatusLine->setToolTip(StatusLine->text());  // the whole text where the line cuts it
 }
 
 }  // namespace dv

@@ -90,7 +90,7 @@ void TMainForm::Button_SaveClick(QObject*)
         setStatus("Not saved: " + outcome.status.message());
         return;
     }
-    std::string text = "Saved " + save.loadedPath();
+    std::string text = "Saved " + fileNamePart(save.loadedPath());
     if (!outcome.backupPath.empty()) text += " (backup of the original: " + std::filesystem::path(outcome.backupPath).filename().string() + ")";
     setStatus(text);
 }

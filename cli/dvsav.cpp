@@ -15,8 +15,13 @@ namespace dv::cli {
 namespace {
 
 // Everything after the arguments were parsed; may throw what the platform throws.
-Outcome run(const Arguments& a, std::ostream& out, std::ostream& err)
+Outcome run(Arguments a, std::ostream& out, std::ostream& err)
 {
+    // Paths the user typed are meant from where dvsav was started, not from the game folder.
+    std::error_code ignored;
+    if (a.documents) a.documents = std::filesystem::absolute(*a.documents, ignored).string();
+    if (a.save.find('/') != std::string::npos && a.save.front() != '/')
+        a.save = std::filesystem::absolute(a.save, ignored).string();
     if (a.codepage && !codepage::setNarrowCharset(*a.codepage))
         return Outcome::usage("unknown code page '" + *a.codepage + "'");
     if (a.game) {

@@ -15,8 +15,8 @@ commands:
   set-stack SAVE STACK TROOP COUNT    replace a party stack's troop and count, then save
 
 options:
-  --game DIR        the game's folder (default: the current folder); relative paths,
-                    SAVE and --documents included, are taken from it
+  --game DIR        the game's folder (default: the current folder); a relative SAVE
+                    path and --documents are taken from where dvsav is started
   --module NAME     the module's folder name under Modules (every command needs it)
   --documents DIR   the documents folder that holds "Dremvale Savegames"
                     (default: the Wine prefix's registry, else the XDG documents folder)

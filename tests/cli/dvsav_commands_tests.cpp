@@ -245,6 +245,21 @@ TEST(DvsavShow, DefaultGameFolderAndPathsRelativeToIt)
     EXPECT_EQ(parseJson(run.out).object()["party"].toArray().size(), 3);
 }
 
+TEST(DvsavShow, RelativePathsAreTakenFromWhereDvsavStarts)
+{
+    GameFixture game;
+    // Started above the game folder: --game, --documents and a SAVE path are all meant from here.
+    const std::filesystem::path start = game.game().parent_path();
+    const std::string gameFolder = std::filesystem::relative(game.game(), start).string();
+    const std::string documents = std::filesystem::relative(game.documents(), start).string();
+    const std::string save = std::filesystem::relative(game.savePath(), start).string();
+    DvsavRun run = runDvsav({"--game", gameFolder, "--module", "Vale", "--documents", documents, "show", save, "--json"}, start);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(parseJson(run.out).object()["party"].toArray().size(), 3);
+    run = runDvsav({"--game", gameFolder, "--module", "Vale", "--documents", documents, "show", "sg00.sav"}, start);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
 TEST(DvsavSetSlot, WritesItemAuxAndModifierAsTheWindowDoes)
 {
     struct Case {
