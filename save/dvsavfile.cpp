@@ -170,64 +170,28 @@ bool fits(size_t at, size_t width, size_t size) { return at != Dvsavfile::npos &
 
 }  // namespace
 
-int32_t Dvsavfile::slotItem(int k) const
+template <typename T>
+T Dvsavfile::readField(size_t at) const
 {
-    size_t at = SlotItem(k);
-    return fits(at, sizeof(int32_t), buffer_.size()) ? loadLittleEndian<int32_t>(buffer_.data() + at) : 0;
+    return fits(at, sizeof(T), buffer_.size()) ? loadLittleEndian<T>(buffer_.data() + at) : T {0};
 }
 
-uint16_t Dvsavfile::slotAux(int k) const
+template <typename T>
+void Dvsavfile::writeField(size_t at, T value)
 {
-    size_t at = SlotAux(k);
-    return fits(at, sizeof(uint16_t), buffer_.size()) ? loadLittleEndian<uint16_t>(buffer_.data() + at) : 0;
+    if (fits(at, sizeof(T), buffer_.size())) storeLittleEndian(buffer_.data() + at, value);
 }
 
-int8_t Dvsavfile::slotModifier(int k) const
-{
-    size_t at = SlotModifier(k);
-    return fits(at, sizeof(int8_t), buffer_.size()) ? loadLittleEndian<int8_t>(buffer_.data() + at) : 0;
-}
+int32_t Dvsavfile::slotItem(int k) const { return readField<int32_t>(SlotItem(k)); }
+uint16_t Dvsavfile::slotAux(int k) const { return readField<uint16_t>(SlotAux(k)); }
+int8_t Dvsavfile::slotModifier(int k) const { return readField<int8_t>(SlotModifier(k)); }
+void Dvsavfile::setSlotItem(int k, int32_t item) { writeField(SlotItem(k), item); }
+void Dvsavfile::setSlotAux(int k, uint16_t aux) { writeField(SlotAux(k), aux); }
+void Dvsavfile::setSlotModifier(int k, uint8_t modifier) { writeField(SlotModifier(k), modifier); }
 
-void Dvsavfile::setSlotItem(int k, int32_t item)
-{
-    size_t at = SlotItem(k);
-    if (fits(at, sizeof item, buffer_.size())) storeLittleEndian(buffer_.data() + at, item);
-}
-
-void Dvsavfile::setSlotAux(int k, uint16_t aux)
-{
-    size_t at = SlotAux(k);
-    if (fits(at, sizeof aux, buffer_.size())) storeLittleEndian(buffer_.data() + at, aux);
-}
-
-void Dvsavfile::setSlotModifier(int k, uint8_t modifier)
-{
-    size_t at = SlotModifier(k);
-    if (fits(at, sizeof modifier, buffer_.size())) storeLittleEndian(buffer_.data() + at, modifier);
-}
-
-int32_t Dvsavfile::stackTroop(int i) const
-{
-    size_t at = StackTroop(i);
-    return fits(at, sizeof(int32_t), buffer_.size()) ? loadLittleEndian<int32_t>(buffer_.data() + at) : 0;
-}
-
-int32_t Dvsavfile::stackCount(int i) const
-{
-    size_t at = StackCount(i);
-    return fits(at, sizeof(int32_t), buffer_.size()) ? loadLittleEndian<int32_t>(buffer_.data() + at) : 0;
-}
-
-void Dvsavfile::setStackTroop(int i, int32_t troop)
-{
-    size_t at = StackTroop(i);
-    if (fits(at, sizeof troop, buffer_.size())) storeLittleEndian(buffer_.data() + at, troop);
-}
-
-void Dvsavfile::setStackCount(int i, int32_t count)
-{
-    size_t at = StackCount(i);
-    if (fits(at, sizeof count, buffer_.size())) storeLittleEndian(buffer_.data() + at, count);
-}
+int32_t Dvsavfile::stackTroop(int i) const { return readField<int32_t>(StackTroop(i)); }
+int32_t Dvsavfile::stackCount(int i) const { return readField<int32_t>(StackCount(i)); }
+void Dvsavfile::setStackTroop(int i, int32_t troop) { writeField(StackTroop(i), troop); }
+void Dvsavfile::setStackCount(int i, int32_t count) { writeField(StackCount(i), count); }
 
 }  // namespace dv

@@ -118,6 +118,11 @@ private:
     void locateParty();
     size_t slotField(int k, size_t offset) const;
     size_t stackField(int i, size_t offset) const;
+    // A little-endian field at `at`; nothing is read or written unless all its bytes fit.
+    template <typename T>
+    T readField(size_t at) const;
+    template <typename T>
+    void writeField(size_t at, T value);
 
     bool loaded_ = false;
     std::string buffer_;
