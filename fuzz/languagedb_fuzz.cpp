@@ -6,6 +6,27 @@
 
 #include <unordered_map>
 
+namespace {
+
+// The lines by the format's rules, written out plainly: CR, LF and CR LF each end a line,
+// a zero byte ends the text, and a line end at the very end adds no empty line.
+std::vector<std::string_view> referenceLines(std::string_view text)
+{
+    text = text.substr(0, text.find('\0'));
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string& path = dv::fuzz::inputFile(dv::fuzz::asText(data, size));
@@ -14,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::string decoded;
     FUZZ_CHECK(dv::ZUtf8_16::LoadTextFile(path, decoded));
-    const std::vector<std::string_view> lines = dv::splitLanguageLines(decoded);
+    const std::vector<std::string_view> lines = referenceLines(decoded);
+    FUZZ_CHECK(dv::splitLanguageLines(decoded) == lines);
     FUZZ_CHECK(table.EntryCount() == static_cast<int32_t>(lines.size()));
 
     std::unordered_map<std::string_view, std::optional<std::string_view>> first;

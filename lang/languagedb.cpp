@@ -2,6 +2,8 @@
 
 #include "lang/zutf8_16.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace dv {
@@ -9,27 +11,51 @@ namespace {
 
 constexpr char kKeyTextSeparator = '|';
 
+// Finds line ends from a position on: the next CR and the next LF are each searched with
+// memchr and remembered, so a text is passed over in long strides rather than byte by byte.
+class LineEnds {
+public:
+    explicit LineEnds(std::string_view text) : text_(text), cr_(find('\r', 0)), lf_(find('\n', 0)) {}
+
+    // The position of the first CR or LF at or after `from`; npos when there is none.
+    size_t next(size_t from)
+    {
+        if (cr_ < from) cr_ = find('\r', from);
+        if (lf_ < from) lf_ = find('\n', from);
+        return std::min(cr_, lf_);
+    }
+
+private:
+    size_t find(char c, size_t from) const
+    {
+        if (from >= text_.size()) return std::string_view::npos;
+        const void* at = std::memchr(text_.data() + from, c, text_.size() - from);
+        return at ? static_cast<size_t>(static_cast<const char*>(at) - text_.data()) : std::string_view::npos;
+    }
+
+    std::string_view text_;
+    size_t cr_;  // the last CR found (npos: none from there on)
+    size_t lf_;  // the last LF found (npos: none from there on)
+};
+
 // Calls `onLine` with each line of `text` up to its first zero byte. CR, LF and CR LF each
 // end a line; a line end at the very end adds no empty line.
 template <class OnLine>
 void forEachLine(std::string_view text, OnLine&& onLine)
 {
     text = text.substr(0, text.find('\0'));
-    const char* const end = text.data() + text.size();
-    const char* start = text.data();
-    const char* at = start;
-    while (at != end) {
-        const char c = *at;
-        if (c != '\r' && c != '\n') {
-            ++at;
-            continue;
+    LineEnds ends(text);
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = ends.next(start);
+        if (end == std::string_view::npos) {
+            onLine(text.substr(start));
+            return;
         }
-        onLine(std::string_view(start, static_cast<size_t>(at - start)));
-        ++at;
-        if (c == '\r' && at != end && *at == '\n') ++at;
-        start = at;
+        onLine(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
-    if (start != end) onLine(std::string_view(start, static_cast<size_t>(end - start)));
 }
 
 }  // namespace
@@ -85,9 +111,11 @@ void Languagedb::index()
             entry.Key = line.substr(0, bar);
             entry.Text = line.substr(bar + 1);
         }
-        firstEntry_.try_emplace(entry.Key, entries_.size());
         entries_.push_back(entry);
     });
+    // Sized once: growing the table entry by entry rehashes it over and over.
+    firstEntry_.reserve(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) firstEntry_.try_emplace(entries_[i].Key, i);
 }
 
 }  // namespace dv

@@ -5,6 +5,7 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -27,6 +28,54 @@ unsigned byteAt(std::string_view bytes, size_t at) { return static_cast<unsigned
 
 std::string_view upToZeroByte(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
+// The first position at or after `from` that does not start eight bytes that are all
+// non-zero ASCII: such runs, most of a language file, need no byte-by-byte look.
+size_t pastAsciiWords(std::string_view bytes, size_t from)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    while (from + 8 <= bytes.size()) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + from, sizeof word);
+        // A byte of 0x80 or above, or a zero byte ((word - ones) & ~word sets its high bit).
+        if ((word & kHighBits) != 0 || ((word - kOnes) & ~word & kHighBits) != 0) break;
+        from += 8;
+    }
+    return from;
+}
+
+// Whether UTF-8 text comes back unchanged from the conversion to UTF-16 and on to a UTF-8
+// narrow set: sequences of one to three bytes, no overlong form, no surrogate code point
+// (those become "?" or pair up). Such text is copied as it stands instead, which saves
+// two passes and a UTF-16 copy of the whole file.
+bool convertsToItself(std::string_view bytes)
+{
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        i = pastAsciiWords(bytes, i);
+        if (i >= n) break;
+        const unsigned b = byteAt(bytes, i);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        auto continuation = [&](size_t at) { return at < n && (byteAt(bytes, at) & 0xC0) == 0x80; };
+        if (b >= 0xC2 && b <= 0xDF) {
+            if (!continuation(i + 1)) return false;
+            i += 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            if (!continuation(i + 1) || !continuation(i + 2)) return false;
+            const unsigned b1 = byteAt(bytes, i + 1);
+            if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 >= 0xA0)) return false;
+            i += 3;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The format with the file name, exactly as the caller passed it, in place of "%s".
 std::string missingFileMessage(const std::string& fileName)
 {
@@ -44,6 +93,8 @@ bool ZUtf8_16::LooksLikeUtf8(std::string_view bytes)
     const size_t n = bytes.size();
     size_t i = 0;
     while (i < n) {
+        i = pastAsciiWords(bytes, i);
+        if (i >= n) break;
         const unsigned b = byteAt(bytes, i);
         if (b == 0x00) {
             ascii = sound = false;
@@ -123,8 +174,11 @@ bool ZUtf8_16::Decode(std::string_view stream, std::string& text)
     case EncodingUtf8Bom:
     case EncodingUtf8: {
         const size_t markSize = Encoding == EncodingUtf8Bom ? kUtf8Mark.size() : 0;
+        const std::string_view body = upToZeroByte(stream.substr(markSize));
         std::string converted;
-        if (auto units = codepage::utf8ToUtf16(upToZeroByte(stream.substr(markSize))))
+        if (codepage::narrowIsUtf8() && convertsToItself(body))
+            converted.assign(body);
+        else if (auto units = codepage::utf8ToUtf16(body))
             converted = codepage::utf16ToNarrow(*units);
         // Nothing converted (no text, or not UTF-8 the decoder takes): the raw bytes, mark
         // included, are handed on and read in the narrow set.
