@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -226,6 +227,12 @@ int main(int argc, char** argv)
     }
     if (!dv::codepage::setNarrowCharset("UTF-8")) return 2;
     dv::setErrorBox([](const std::string&, const std::string&) {});
+    // The offscreen platform warns on every window it cannot resize to its hints; the
+    // figures are what this program prints.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtWarningMsg || !message.contains("propagateSizeHints"))
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     const int missed = b::runFigures(static_cast<int>(rest.size()), rest.data(), b::kFigures);

@@ -31,8 +31,11 @@ public:
                 failed = true;
                 continue;
             }
+            const double ms = toMilliseconds(run.GetAdjustedRealTime(), run.time_unit);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = toMilliseconds(run.GetAdjustedRealTime(), run.time_unit);
+                medians[run.run_name.function_name] = ms;
+            // With a single repetition there is no aggregate: the one run stands for it.
+            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1) medians.try_emplace(run.run_name.function_name, ms);
         }
     }
 
