@@ -32,6 +32,10 @@ constexpr const char* kDvsav = DVSAV_PATH;
 constexpr const char* kDvsav = nullptr;  // not built in this configuration
 #endif
 constexpr int kKilledRuns = 40;
+// Runs go on past kKilledRuns until one was killed while writing the save, within bounds:
+// on a loaded machine the moments of a run drift.
+constexpr int kMostRuns = 240;
+constexpr auto kMostTime = std::chrono::seconds(60);
 constexpr size_t kSaveFiller = 8u << 20;  // big enough for the write to take a while
 constexpr const char* kModule = "Kill";
 
@@ -161,12 +165,17 @@ TEST(KilledWrite, TheSaveIsAlwaysTheOldOrTheNewFileWhole)
 
     int killed = 0;
     int written = 0;
-    for (int run = 0; run < kKilledRuns; ++run) {
+    int killedWhileSaving = 0;
+    const Clock::time_point began = Clock::now();
+    for (int run = 0; run < kMostRuns && Clock::now() - began < kMostTime; ++run) {
+        if (run >= kKilledRuns && killedWhileSaving > 0) break;
         const bool toBow = current == withAxe;
         const std::string& next = toBow ? withBow : withAxe;
-        // Moments from the very start to three times a whole run's length: runs slow down
-        // while the disk is still busy with what earlier ones wrote.
-        const auto killAfter = took * (run + 1) * 3 / kKilledRuns;
+        // Moments from the very start to three times a whole run's length (runs slow down while
+        // the disk is still busy with what earlier ones wrote); each further round of runs
+        // stretches the spread, for a machine slower now than when `took` was measured.
+        const int round = run / kKilledRuns + 1;
+        const auto killAfter = took * ((run % kKilledRuns) + 1) * 3 * round / kKilledRuns;
         const RunResult result = runSetSlot(g, toBow ? 2 : 1, killAfter);
         ASSERT_TRUE(result.killed || result.exitCode == 0) << "run " << run << " failed on its own";
         killed += result.killed ? 1 : 0;
@@ -179,12 +188,13 @@ TEST(KilledWrite, TheSaveIsAlwaysTheOldOrTheNewFileWhole)
         written += after == next ? 1 : 0;
         current = after;
         removeBackups(g);
+        // A run killed while the save itself was being written leaves its temporary file.
+        killedWhileSaving = 0;
+        for (const std::string& name : TempFolder::namesIn(g.saves))
+            killedWhileSaving += name.starts_with(".sg00.sav.tmp-") ? 1 : 0;
     }
     // The kills must have landed inside runs, some of them while the save itself was being
-    // written (such a run leaves its temporary file behind).
-    int killedWhileSaving = 0;
-    for (const std::string& name : TempFolder::namesIn(g.saves))
-        killedWhileSaving += name.starts_with(".sg00.sav.tmp-") ? 1 : 0;
+    // written.
     EXPECT_GT(killed, 0) << "runs killed: " << killed << ", saves written: " << written;
     EXPECT_GT(killedWhileSaving, 0) << "no run was killed while writing the save";
 
