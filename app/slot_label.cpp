@@ -64,7 +64,11 @@ void SlotLabel::paintEvent(QPaintEvent*)
     QTextOption layout(alignment());
     layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRectF(contentsRect()).adjusted(kTextMargin, 0, -kTextMargin, 0), text(), layout);
+    // Names are written with underscores for blanks ("Mail_Hauberk"): a zero-width space after
+    // each lets a long name break there rather than anywhere. Only the drawing changes.
+    QString shown = text();
+    shown.replace(QLatin1Char('_'), QStringLiteral("_\u200B"));
+    painter.drawText(QRectF(contentsRect()).adjusted(kTextMargin, 0, -kTextMargin, 0), shown, layout);
 }
 
 }  // namespace dv
