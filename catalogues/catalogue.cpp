@@ -11,6 +11,12 @@ CatalogueEntries::CatalogueEntries(int32_t n)
 {
 }
 
+void CatalogueEntries::reserve(int32_t capacity)
+{
+    ids.reserve(static_cast<size_t>(capacity));
+    names.reserve(static_cast<size_t>(capacity));
+}
+
 const std::string& CatalogueEntries::idAt(int32_t i) const
 {
     static const std::string kNone;

@@ -19,6 +19,17 @@ struct CatalogueEntries {
     // `count` entries with empty ids and names; the caller has checked the count.
     explicit CatalogueEntries(int32_t count);
 
+    // Room for `capacity` entries, so appending them moves nothing; the caller has checked
+    // the number.
+    void reserve(int32_t capacity);
+    // Adds an entry at the end, its id and name copied from the views.
+    void append(std::string_view id, std::string_view name)
+    {
+        ids.emplace_back(id);
+        names.emplace_back(name);
+        ++count;
+    }
+
     bool contains(int32_t i) const { return i >= 0 && i < count; }
     // Id i for 0..count-1; an empty text otherwise.
     const std::string& idAt(int32_t i) const;

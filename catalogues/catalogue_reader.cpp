@@ -3,87 +3,93 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace dv {
 namespace {
 
-bool isWhitespace(char c)
+using namespace catalogue_bytes;
+
+constexpr size_t kBlockBytes = 64;  // line ends are listed a 64-bit mask at a time
+
+uint64_t lineFeedBlockAt(const char* at)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    uint64_t bits = 0;
+    for (size_t part = 0; part < kBlockBytes / kMaskBytes; ++part)
+        bits |= uint64_t{lineFeedBits(at + part * kMaskBytes)} << (part * kMaskBytes);
+    return bits;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// Bit i is set when at[i] is LF, for the kBlockBytes from `at` on; no byte at or past
+// at + available is read, and those count as other bytes.
+uint64_t lineFeedBlock(const char* at, size_t available)
+{
+    if (available >= kBlockBytes) return lineFeedBlockAt(at);
+    std::array<char, kBlockBytes> padded{};
+    std::memcpy(padded.data(), at, available);
+    return lineFeedBlockAt(padded.data());
+}
+
+// The first byte from `at` on that is (or, for `wanted` false, is not) whitespace, or `end`.
+const char* findWhitespace(const char* at, const char* end, bool wanted)
+{
+    const unsigned flip = wanted ? 0u : (1u << kMaskBytes) - 1;
+    for (; static_cast<size_t>(end - at) >= kMaskBytes; at += kMaskBytes) {
+        if (unsigned bits = whitespaceBits(at) ^ flip; bits != 0) return at + std::countr_zero(bits);
+    }
+    while (at < end && isWhitespace(*at) != wanted) ++at;
+    return at;
+}
 
 }  // namespace
 
-void CatalogueReader::skipWhitespace()
+std::string_view CatalogueReader::longToken()
 {
-    while (position_ < bytes_.size() && isWhitespace(bytes_[position_])) ++position_;
+    const char* end = bytes_.data() + bytes_.size();
+    const char* start = findWhitespace(bytes_.data() + position_, end, false);
+    const char* stop = findWhitespace(start, end, true);
+    position_ = static_cast<size_t>(stop - bytes_.data());
+    return {start, static_cast<size_t>(stop - start)};
 }
 
-std::string_view CatalogueReader::token()
+void CatalogueReader::listLineFeeds(size_t from)
 {
-    skipWhitespace();
-    size_t start = position_;
-    while (position_ < bytes_.size() && !isWhitespace(bytes_[position_])) ++position_;
-    return bytes_.substr(start, position_ - start);
-}
-
-ReadInteger CatalogueReader::integer()
-{
-    skipWhitespace();
-    size_t at = position_;
-    bool negative = false;
-    if (at < bytes_.size() && (bytes_[at] == '+' || bytes_[at] == '-')) {
-        negative = bytes_[at] == '-';
-        ++at;
+    static_assert(kSpanBytes - 1 <= std::numeric_limits<uint16_t>::max(), "offsets fit the list");
+    spanStart_ = from;
+    spanEnd_ = from + std::min(kSpanBytes, bytes_.size() - from);
+    const char* span = bytes_.data() + from;
+    const size_t length = spanEnd_ - spanStart_;
+    // A loop per LF: with one or two LFs in most blocks its branches predict well, and it
+    // does less than a fixed number of writes per block.
+    size_t listed = 0;
+    for (size_t block = 0; block < length; block += kBlockBytes) {
+        for (uint64_t feeds = lineFeedBlock(span + block, length - block); feeds != 0; feeds &= feeds - 1)
+            lineFeeds_[listed++] = static_cast<uint16_t>(block + static_cast<size_t>(std::countr_zero(feeds)));
     }
-    if (at >= bytes_.size() || !isDigit(bytes_[at])) return {};
+    listed_ = listed;
+    nextFeed_ = 0;
+}
 
-    // The magnitude may reach 2^31 for a negative number; anything above is overflow.
-    constexpr uint64_t kLimit = uint64_t{1} << 31;
-    uint64_t magnitude = 0;
-    bool overflow = false;
-    while (at < bytes_.size() && isDigit(bytes_[at])) {
-        if (!overflow) {
-            magnitude = magnitude * 10 + static_cast<uint64_t>(bytes_[at] - '0');
-            if (magnitude > kLimit) overflow = true;
+size_t CatalogueReader::seekLineFeed(size_t from, int64_t count)
+{
+    if (from < spanStart_ || from > spanEnd_) listLineFeeds(from);
+    for (;;) {
+        const size_t offset = from - spanStart_;
+        while (nextFeed_ < listed_ && lineFeeds_[nextFeed_] < offset) ++nextFeed_;
+        const size_t ahead = listed_ - nextFeed_;
+        if (static_cast<uint64_t>(count) <= ahead) {
+            nextFeed_ += static_cast<size_t>(count);
+            return spanStart_ + lineFeeds_[nextFeed_ - 1];
         }
-        ++at;
+        count -= static_cast<int64_t>(ahead);
+        if (spanEnd_ >= bytes_.size()) return bytes_.size();
+        from = spanEnd_;
+        listLineFeeds(from);
     }
-    position_ = at;
-
-    ReadInteger result;
-    result.found = true;
-    if (negative) {
-        overflow = overflow || magnitude > kLimit;
-        result.value = overflow ? std::numeric_limits<int32_t>::min()
-                                : static_cast<int32_t>(-static_cast<int64_t>(magnitude));
-    } else {
-        overflow = overflow || magnitude >= kLimit;
-        result.value = overflow ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(magnitude);
-    }
-    result.overflow = overflow;
-    return result;
 }
 
-std::string_view CatalogueReader::line()
-{
-    size_t start = position_;
-    if (start >= bytes_.size()) return {};
-    const void* lf = std::memchr(bytes_.data() + start, '\n', bytes_.size() - start);
-    position_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - bytes_.data()) + 1 : bytes_.size();
-    return bytes_.substr(start, position_ - start);
-}
-
-void CatalogueReader::skipLines(int64_t count)
-{
-    for (int64_t i = 0; i < count && !atEnd(); ++i) line();
-}
-
-Status readCatalogueFile(const std::string& path, std::string& bytes)
+Status readCatalogueFile(const std::string& path, FileBytes& bytes)
 {
     return readWholeFile(paths::resolve(path), path, bytes);
 }

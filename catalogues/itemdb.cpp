@@ -23,8 +23,9 @@ bool announcesFactions(std::string_view firstLine)
 
 Status itemdb::Load(const std::string& path)
 {
-    std::string bytes;
-    if (Status read = readCatalogueFile(path, bytes); !read) return read;
+    FileBytes file;
+    if (Status read = readCatalogueFile(path, file); !read) return read;
+    const std::string_view bytes = file.view();
 
     CatalogueReader reader(bytes);
     bool withFactions = announcesFactions(reader.line());
@@ -33,10 +34,11 @@ Status itemdb::Load(const std::string& path)
 
     // An entry: its first line (id, name, anything else), [factions block], the line that
     // starts with M, then M further lines.
-    CatalogueEntries loaded(n);
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
-        loaded.ids[i] = reader.token();
-        loaded.names[i] = reader.token();
+    CatalogueEntries loaded;
+    loaded.reserve(n);
+    for (int32_t i = 0; i < n; ++i) {
+        const std::string_view id = reader.token();
+        const std::string_view name = reader.token();
         reader.line();
         if (withFactions) {
             ReadInteger factions = reader.integer();
@@ -45,6 +47,9 @@ Status itemdb::Load(const std::string& path)
         }
         ReadInteger m = reader.integer();
         reader.skipLines(int64_t{m.value > 0 ? m.value : 0} + 1);
+        // Stored after the entry's lines are passed: the copies need not hold up the
+        // reads of the next entry.
+        loaded.append(id, name);
     }
     entries_ = std::move(loaded);
     return Status::success();

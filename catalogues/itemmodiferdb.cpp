@@ -10,8 +10,9 @@ namespace dv {
 
 Status itemmodiferdb::Load(const std::string& path)
 {
-    std::string bytes;
-    if (Status read = readCatalogueFile(path, bytes); !read) return read;
+    FileBytes file;
+    if (Status read = readCatalogueFile(path, file); !read) return read;
+    const std::string_view bytes = file.view();
 
     // One entry per LF byte: a last line without an LF is not an entry. The count cannot
     // exceed the file's size, so sizing from it is safe.

@@ -14,20 +14,25 @@ constexpr int kLinesAfterFirst = 6;
 
 Status trpdb::Load(const std::string& path)
 {
-    std::string bytes;
-    if (Status read = readCatalogueFile(path, bytes); !read) return read;
+    FileBytes file;
+    if (Status read = readCatalogueFile(path, file); !read) return read;
+    const std::string_view bytes = file.view();
 
     CatalogueReader reader(bytes);
     reader.line();  // the first line is skipped unexamined
     int32_t n = 0;
     if (Status counted = readEntryCount(reader, path, n); !counted) return counted;
 
-    CatalogueEntries loaded(n);
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
-        loaded.ids[i] = reader.token();
-        loaded.names[i] = reader.token();
+    CatalogueEntries loaded;
+    loaded.reserve(n);
+    for (int32_t i = 0; i < n; ++i) {
+        const std::string_view id = reader.token();
+        const std::string_view name = reader.token();
         reader.line();
         reader.skipLines(kLinesAfterFirst);
+        // Stored after the entry's lines are passed: the copies need not hold up the
+        // reads of the next entry.
+        loaded.append(id, name);
     }
     entries_ = std::move(loaded);
     return Status::success();

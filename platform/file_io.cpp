@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -46,6 +47,17 @@ private:
     int fd_;
 };
 
+// What a read takes at a time when the file's size is not known, or has been reached.
+constexpr size_t kChunkBytes = size_t{1} << 16;
+
+// Fills `info` for the opened file; a folder is a failure.
+Status describeOpened(int fd, const std::string& shownName, struct stat& info)
+{
+    if (::fstat(fd, &info) != 0) return Status::failure(shownName, "read error: " + reasonForErrno(errno));
+    if (S_ISDIR(info.st_mode)) return Status::failure(shownName, reasonForErrno(EISDIR));
+    return Status::success();
+}
+
 }  // namespace
 
 Status readWholeFile(const std::filesystem::path& file, const std::string& shownName, std::string& bytes)
@@ -54,12 +66,11 @@ Status readWholeFile(const std::filesystem::path& file, const std::string& shown
     if (fd.get() < 0) return Status::failure(shownName, reasonForErrno(errno));
 
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return Status::failure(shownName, "read error: " + reasonForErrno(errno));
-    if (S_ISDIR(info.st_mode)) return Status::failure(shownName, reasonForErrno(EISDIR));
+    if (Status kind = describeOpened(fd.get(), shownName, info); !kind) return kind;
 
     std::string content;
     if (S_ISREG(info.st_mode)) content.reserve(static_cast<size_t>(info.st_size));
-    char chunk[1 << 16];
+    char chunk[kChunkBytes];
     for (;;) {
         // Read straight into the string's spare capacity when the size is known.
         if (content.capacity() > content.size()) {
@@ -87,6 +98,44 @@ Status readWholeFile(const std::filesystem::path& file, const std::string& shown
         content.append(chunk, static_cast<size_t>(got));
     }
     bytes = std::move(content);
+    return Status::success();
+}
+
+Status readWholeFile(const std::filesystem::path& file, const std::string& shownName, FileBytes& bytes)
+{
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return Status::failure(shownName, reasonForErrno(errno));
+
+    struct stat info {};
+    if (Status kind = describeOpened(fd.get(), shownName, info); !kind) return kind;
+
+    // Sized from the file's length, then read until a read returns nothing: a file that
+    // turns out longer (it grew, or is not a regular file) moves to a larger buffer.
+    size_t capacity = S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) : 0;
+    std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(capacity);
+    size_t size = 0;
+    char chunk[kChunkBytes];
+    for (;;) {
+        const bool intoBuffer = size < capacity;
+        ssize_t got = intoBuffer ? ::read(fd.get(), data.get() + size, capacity - size)
+                                 : ::read(fd.get(), chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return Status::failure(shownName, "read error: " + reasonForErrno(errno));
+        }
+        if (got == 0) break;
+        const auto count = static_cast<size_t>(got);
+        if (!intoBuffer) {
+            capacity = std::max({capacity * 2, size + count, kChunkBytes});
+            std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(capacity);
+            std::memcpy(larger.get(), data.get(), size);
+            std::memcpy(larger.get() + size, chunk, count);
+            data = std::move(larger);
+        }
+        size += count;
+    }
+    bytes.data_ = std::move(data);
+    bytes.size_ = size;
     return Status::success();
 }
 
