@@ -9,7 +9,7 @@
 namespace dv::cli {
 namespace {
 
-struct CommandSpec {
+struct CommandShape {
     Command command;
     std::string_view name;
     size_t minOperands;
@@ -17,7 +17,7 @@ struct CommandSpec {
     bool json;  // takes --json
 };
 
-constexpr std::array<CommandSpec, 5> kCommands = {{
+constexpr std::array<CommandShape, 5> kCommands = {{
     {Command::Saves, "saves", 0, 0, true},
     {Command::Catalogue, "catalogue", 1, 1, true},
     {Command::Show, "show", 1, 1, true},
@@ -27,10 +27,10 @@ constexpr std::array<CommandSpec, 5> kCommands = {{
 
 constexpr std::array<std::string_view, 3> kCatalogueNames = {"items", "modifiers", "troops"};
 
-const CommandSpec* findCommand(std::string_view name)
+const CommandShape* findCommand(std::string_view name)
 {
-    for (const CommandSpec& spec : kCommands)
-        if (spec.name == name) return &spec;
+    for (const CommandShape& shape : kCommands)
+        if (shape.name == name) return &shape;
     return nullptr;
 }
 
@@ -115,8 +115,8 @@ std::optional<int64_t> parseInteger(std::string_view text)
 
 std::string_view commandName(Command command)
 {
-    for (const CommandSpec& spec : kCommands)
-        if (spec.command == command) return spec.name;
+    for (const CommandShape& shape : kCommands)
+        if (shape.command == command) return shape.name;
     return {};
 }
 
@@ -131,7 +131,7 @@ ParsedArguments parseArguments(std::span<const std::string> args)
         return parsed;
     };
 
-    const CommandSpec* spec = nullptr;
+    const CommandShape* shape = nullptr;
     std::vector<std::string> operands;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -158,20 +158,20 @@ ParsedArguments parseArguments(std::span<const std::string> args)
             } else {
                 return fail("unknown option " + name);
             }
-        } else if (!spec) {
-            spec = findCommand(arg);
-            if (!spec) return fail("unknown command " + quoted(arg));
-            a.command = spec->command;
+        } else if (!shape) {
+            shape = findCommand(arg);
+            if (!shape) return fail("unknown command " + quoted(arg));
+            a.command = shape->command;
         } else {
             operands.push_back(arg);
         }
     }
 
     if (a.help) return parsed;  // help needs nothing else, and ignores what cannot be used
-    if (!spec) return fail("no command given");
-    if (operands.size() < spec->minOperands) return fail(std::string(spec->name) + ": too few arguments");
-    if (operands.size() > spec->maxOperands) return fail(std::string(spec->name) + ": too many arguments");
-    if (a.json && !spec->json) return fail(std::string(spec->name) + " takes no --json");
+    if (!shape) return fail("no command given");
+    if (operands.size() < shape->minOperands) return fail(std::string(shape->name) + ": too few arguments");
+    if (operands.size() > shape->maxOperands) return fail(std::string(shape->name) + ": too many arguments");
+    if (a.json && !shape->json) return fail(std::string(shape->name) + " takes no --json");
     if (!a.module || a.module->empty()) return fail("--module NAME is needed");
     if (a.game && a.game->empty()) return fail("--game needs a folder");
     if (a.documents && a.documents->empty()) return fail("--documents needs a folder");
