@@ -1,6 +1,6 @@
 #include "app/form_controls.h"
 
-#include "platform/qt_text.h"
+#include "app/qt_text.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -2,23 +2,17 @@
 // it shows the one window and runs until the user closes it.
 #include "app/editor_state.h"
 #include "app/main_form.h"
-#include "platform/codepage.h"
-#include "platform/documents_folder.h"
-#include "platform/exception_display.h"
-#include "platform/qt_error_box.h"
+#include "app/exception_display.h"
+#include "app/qt_error_box.h"
+#include "game/startup_options.h"
 
 #include <clocale>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -77,29 +71,6 @@ std::optional<Options> parseOptions(int argc, char** argv)
     return options;
 }
 
-// Applies the options that change how the editor starts; false after a message on
-// standard error.
-bool applyOptions(const Options& options)
-{
-    if (options.codepage && !dv::codepage::setNarrowCharset(*options.codepage)) {
-        std::fprintf(stderr, "dvedit: unknown character set '%s' (give an iconv name such as CP936 or CP1252)\n",
-                     options.codepage->c_str());
-        return false;
-    }
-    // A relative documents folder is meant from where the editor was started, not from the
-    // game folder it moves into.
-    if (options.documents) {
-        std::error_code ignored;
-        dv::setDocumentsOverride(std::filesystem::absolute(*options.documents, ignored).string());
-    }
-    if (options.game && chdir(options.game->c_str()) != 0) {
-        std::fprintf(stderr, "dvedit: cannot open the game folder '%s': %s\n", options.game->c_str(),
-                     std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -111,7 +82,11 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (!applyOptions(*options)) return kUsageError;
+    dv::StartupOutcome started = dv::applyStartupOptions({options->game, options->documents, options->codepage});
+    if (!started.started()) {
+        std::fprintf(stderr, "dvedit: %s\n", started.message.c_str());
+        return kUsageError;
+    }
 
     int qtArgc = static_cast<int>(options->qtArguments.size()) - 1;
     dv::GuardedApplication application(qtArgc, options->qtArguments.data());

@@ -3,9 +3,9 @@
 #include "app/main_form.h"
 
 #include "app/slot_label.h"
-#include "platform/exception_display.h"
-#include "platform/file_list_box.h"
-#include "platform/qt_text.h"
+#include "app/exception_display.h"
+#include "app/file_list_box.h"
+#include "app/qt_text.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -62,8 +62,6 @@ constexpr int kTagLoad = 10;
 constexpr int kTagSave = 11;
 constexpr int kTagLanguage = 12;
 
-constexpr int kTroopCountMin = 1;
-constexpr int kTroopCountMax = 500;
 constexpr int kTroopCountTickEvery = 100;
 
 // The nine slot labels in slot order: the Tag is the equipment slot each one shows.
@@ -256,8 +254,8 @@ void TMainForm::buildControls()
     Inparty_trp_list = makeList(TabSheet2, "Inparty_trp_list", kInpartyTrpList);
     Button_Trp_inject = makeButton(TabSheet2, "Button_Trp_inject", kButtonTrpInject, "--------------->");
     TrpcountSlider = place(new QSlider(Qt::Horizontal, TabSheet2), "TrpcountSlider", kTrpcountSlider);
-    TrpcountSlider->setRange(kTroopCountMin, kTroopCountMax);
-    TrpcountSlider->setValue(kTroopCountMin);
+    TrpcountSlider->setRange(SaveDocument::kMinStackCount, SaveDocument::kMaxStackCount);
+    TrpcountSlider->setValue(SaveDocument::kMinStackCount);
     TrpcountSlider->setTickPosition(QSlider::TicksAbove);
     TrpcountSlider->setTickInterval(kTroopCountTickEvery);
     Button_Trp_outject = makeButton(TabSheet2, "Button_Trp_outject", kButtonTrpOutject, "<--------------");

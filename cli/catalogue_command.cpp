@@ -8,11 +8,11 @@ namespace dv::cli {
 namespace {
 
 template <typename Catalogue>
-void list(const Catalogue& catalogue, const CommandContext& c)
+void list(const Catalogue& catalogue, const CommandContext& context)
 {
-    if (!c.args.json) {
+    if (!context.args.json) {
         for (int32_t i = 0; i < catalogue.Count(); ++i)
-            c.out << i << '\t' << catalogue.Id(i) << '\t' << catalogue.Name(i) << '\n';
+            context.out << i << '\t' << catalogue.Id(i) << '\t' << catalogue.Name(i) << '\n';
         return;
     }
     JsonWriter json;
@@ -24,17 +24,17 @@ void list(const Catalogue& catalogue, const CommandContext& c)
         json.endObject();
     }
     json.endArray();
-    c.out << json.text() << '\n';
+    context.out << json.text() << '\n';
 }
 
 }  // namespace
 
-Outcome runCatalogue(const CommandContext& c)
+Outcome runCatalogue(const CommandContext& context)
 {
-    switch (c.args.catalogue) {
-    case CatalogueKind::Items: list(c.module.items, c); break;
-    case CatalogueKind::Modifiers: list(c.module.modifiers, c); break;
-    case CatalogueKind::Troops: list(c.module.troops, c); break;
+    switch (context.args.catalogue) {
+    case CatalogueKind::Items: list(context.module.items, context); break;
+    case CatalogueKind::Modifiers: list(context.module.modifiers, context); break;
+    case CatalogueKind::Troops: list(context.module.troops, context); break;
     }
     return {};
 }

@@ -3,8 +3,8 @@
 // when a language was named), except `saves`, which needs only the save folder; each
 // writes its result to `out` and notes to `err`, and returns how it ended.
 #include "cli/arguments.h"
-#include "cli/module_context.h"
 #include "cli/outcome.h"
+#include "game/game_module.h"
 
 #include <ostream>
 
@@ -12,7 +12,7 @@ namespace dv::cli {
 
 struct CommandContext {
     const Arguments& args;
-    ModuleContext& module;
+    GameModule& module;
     std::ostream& out;
     std::ostream& err;
 };

@@ -3,10 +3,8 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/help_text.h"
-#include "cli/module_context.h"
-#include "platform/codepage.h"
-#include "platform/documents_folder.h"
-#include "platform/file_io.h"
+#include "game/game_module.h"
+#include "game/startup_options.h"
 
 #include <exception>
 #include <filesystem>
@@ -15,29 +13,27 @@ namespace dv::cli {
 namespace {
 
 // Everything after the arguments were parsed; may throw what the platform throws.
-Outcome run(Arguments a, std::ostream& out, std::ostream& err)
+Outcome run(Arguments arguments, std::ostream& out, std::ostream& err)
 {
-    // Paths the user typed are meant from where dvsav was started, not from the game folder.
+    // A save path the user typed is meant from where dvsav was started, not from the game
+    // folder it moves into.
     std::error_code ignored;
-    if (a.documents) a.documents = std::filesystem::absolute(*a.documents, ignored).string();
-    if (a.save.find('/') != std::string::npos && a.save.front() != '/')
-        a.save = std::filesystem::absolute(a.save, ignored).string();
-    if (a.codepage && !codepage::setNarrowCharset(*a.codepage))
-        return Outcome::usage("unknown code page '" + *a.codepage + "'");
-    if (a.game) {
-        std::error_code ec;
-        std::filesystem::current_path(*a.game, ec);
-        if (ec) return Outcome::failure(*a.game + ": cannot enter the game folder (" + reasonForErrno(ec.value()) + ")");
+    if (arguments.save.find('/') != std::string::npos && arguments.save.front() != '/')
+        arguments.save = std::filesystem::absolute(arguments.save, ignored).string();
+    StartupOutcome started = applyStartupOptions({arguments.game, arguments.documents, arguments.codepage});
+    switch (started.kind) {
+    case StartupOutcome::Kind::Started: break;
+    case StartupOutcome::Kind::UnknownCodepage: return Outcome::usage(started.message);
+    case StartupOutcome::Kind::NoGameFolder: return Outcome::failure(started.message);
     }
-    if (a.documents) setDocumentsOverride(*a.documents);
 
-    ModuleContext module(*a.module);
-    CommandContext context {a, module, out, err};
-    if (a.command == Command::Saves) return runSaves(context);
+    GameModule module(*arguments.module);
+    CommandContext context {arguments, module, out, err};
+    if (arguments.command == Command::Saves) return runSaves(context);
 
     if (Status loaded = module.loadCatalogues(); !loaded) return Outcome::failure(loaded);
-    if (a.language) module.applyLanguage(*a.language);
-    switch (a.command) {
+    if (arguments.language) (void)module.applyLanguage(*arguments.language);
+    switch (arguments.command) {
     case Command::Catalogue: return runCatalogue(context);
     case Command::Show: return runShow(context);
     case Command::SetSlot: return runSetSlot(context);

@@ -1,6 +1,6 @@
 #include "cli/save_text.h"
 
-#include "platform/paths.h"
+#include <filesystem>
 
 namespace dv::cli {
 namespace {
@@ -13,20 +13,26 @@ std::string numbered(int32_t index, const std::string& name)
 
 }  // namespace
 
-std::string fileSystemPath(const Dvsavfile& image) { return paths::resolve(image.loadedPath()).string(); }
-
-std::string describeSlot(const ModuleContext& module, const Dvsavfile& image, int k)
+std::string backupName(const SaveWriter::Outcome& written)
 {
-    int32_t item = image.slotItem(k);
-    int32_t modifier = image.slotModifier(k);
-    std::string text = item == -1 ? std::string("item -1 (empty)") : "item " + numbered(item, module.items.Name(item));
+    if (written.backupPath.empty()) return "none";
+    return std::filesystem::path(written.backupPath).filename().string();
+}
+
+std::string describeSlot(const GameModule& module, const SaveDocument& document, int slot)
+{
+    int32_t item = document.slotItem(slot);
+    int32_t modifier = document.slotModifier(slot);
+    std::string text = item == SaveDocument::kEmptyItem ? std::string("item -1 (empty)")
+                                                        : "item " + numbered(item, module.items.Name(item));
     return text + ", modifier " + numbered(modifier, module.modifiers.Name(modifier));
 }
 
-std::string describeStack(const ModuleContext& module, const Dvsavfile& image, int i)
+std::string describeStack(const GameModule& module, const SaveDocument& document, int stack)
 {
-    int32_t troop = image.stackTroop(i);
-    return module.troops.Name(troop) + "*" + std::to_string(image.stackCount(i)) + " (troop " + std::to_string(troop) + ")";
+    int32_t troop = document.stackTroop(stack);
+    return module.troops.Name(troop) + "*" + std::to_string(document.stackCount(stack)) + " (troop " +
+           std::to_string(troop) + ")";
 }
 
 }  // namespace dv::cli

@@ -1,21 +1,20 @@
 #pragma once
 // Plain-text descriptions of a slot and a stack, shared by `show` and the two edits. Names
 // are the catalogues' texts, in the narrow character set as they are.
-#include "cli/module_context.h"
-#include "save/dvsavfile.h"
+#include "game/game_module.h"
+#include "save/save_document.h"
 
 #include <string>
 
 namespace dv::cli {
 
-// Where the loaded file lies on the file system: what output shows, ready for other
-// programs (messages keep the path as built).
-std::string fileSystemPath(const Dvsavfile& image);
+// The file name of the backup a write made, or "none".
+std::string backupName(const SaveWriter::Outcome& written);
 
 // "item 5 Sword, modifier 3 Rusty"; an empty slot (item -1) reads "item -1 (empty)".
 // The modifier is the slot's byte read as signed, as the window shows it.
-std::string describeSlot(const ModuleContext& module, const Dvsavfile& image, int k);
+std::string describeSlot(const GameModule& module, const SaveDocument& document, int slot);
 // The window's party line, name*count, and the troop index: "Swordsman*25 (troop 7)".
-std::string describeStack(const ModuleContext& module, const Dvsavfile& image, int i);
+std::string describeStack(const GameModule& module, const SaveDocument& document, int stack);
 
 }  // namespace dv::cli

@@ -11,11 +11,10 @@
 
 namespace dv::cli {
 
-Outcome runSaves(const CommandContext& c)
+Outcome runSaves(const CommandContext& context)
 {
-    const std::string folder = c.module.saveFolder();
-    const std::string mask = folder + "\\sg*.sav";
-    const std::vector<std::string> names = paths::listMatches(mask, paths::EntryKind::Files);
+    const std::string folder = context.module.saveFolder();
+    const std::vector<std::string> names = context.module.saves();
 
     JsonWriter json;
     json.beginArray();
@@ -24,18 +23,18 @@ Outcome runSaves(const CommandContext& c)
         std::error_code ec;
         uintmax_t size = std::filesystem::file_size(path, ec);
         std::optional<uintmax_t> known = ec ? std::nullopt : std::optional<uintmax_t>(size);
-        if (c.args.json) {
+        if (context.args.json) {
             json.beginObject().key("name").value(codepage::narrowToUtf8(name));
             json.key("path").value(codepage::narrowToUtf8(path)).key("size");
             if (known) json.value(static_cast<int64_t>(*known)); else json.null();
             json.endObject();
         } else {
-            c.out << name << '\t' << (known ? std::to_string(*known) : std::string("?")) << '\t' << path << '\n';
+            context.out << name << '\t' << (known ? std::to_string(*known) : std::string("?")) << '\t' << path << '\n';
         }
     }
     json.endArray();
-    if (c.args.json) c.out << json.text() << '\n';
-    if (names.empty()) c.err << "dvsav: no save files match " << mask << '\n';
+    if (context.args.json) context.out << json.text() << '\n';
+    if (names.empty()) context.err << "dvsav: no save files match " << context.module.savesMask() << '\n';
     return {};
 }
 

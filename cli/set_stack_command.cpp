@@ -3,50 +3,39 @@
 // before the file is touched.
 #include "cli/catalogue_reference.h"
 #include "cli/commands.h"
-#include "cli/save_session.h"
 #include "cli/save_text.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace dv::cli {
-namespace {
 
-// The range of the window's count slider.
-constexpr int64_t kMinCount = 1;
-constexpr int64_t kMaxCount = 500;
-
-}  // namespace
-
-Outcome runSetStack(const CommandContext& c)
+Outcome runSetStack(const CommandContext& context)
 {
-    const Arguments& a = c.args;
-    ModuleContext& m = c.module;
-    const std::string path = m.savePath(a.save);
+    const Arguments& arguments = context.args;
+    GameModule& module = context.module;
 
     int32_t troop = 0;
-    if (Outcome found = resolveReference(a.troop, catalogueRef("troop", m.troopFile(), m.troops), troop); !found) return found;
-    if (a.count < kMinCount || a.count > kMaxCount)
-        return Outcome::failure(path + ": count " + std::to_string(a.count) + " is out of range (" +
-                                std::to_string(kMinCount) + " to " + std::to_string(kMaxCount) + ")");
+    if (Outcome found = resolveReference(arguments.troop, catalogueRef("troop", module.troopFile(), module.troops), troop);
+        !found)
+        return found;
 
-    SaveSession session;
-    if (Outcome opened = session.open(path, m.troops.Count()); !opened) return opened;
-    if (Outcome located = session.requireParty(); !located) return located;
+    SaveDocument document;
+    if (Status loaded = document.load(module.savePath(arguments.save), module.counts()); !loaded)
+        return Outcome::failure(loaded);
 
-    Dvsavfile& image = session.image();
-    if (a.stack >= image.PartyStacks()) {
-        std::string holds = image.PartyStacks() > 0 ? "it holds stacks 0 to " + std::to_string(image.PartyStacks() - 1)
-                                                    : "it holds no stacks";
-        return Outcome::failure(path + ": stack " + std::to_string(a.stack) + " is not in the party (" + holds + ")");
-    }
-    const std::string before = describeStack(m, image, a.stack);
-    image.setStackTroop(a.stack, troop);
-    image.setStackCount(a.stack, static_cast<int32_t>(a.count));
+    // A count beyond 32 bits is out of range all the same; clamping keeps its sign.
+    const auto count = static_cast<int32_t>(std::clamp<int64_t>(arguments.count, std::numeric_limits<int32_t>::min(),
+                                                                std::numeric_limits<int32_t>::max()));
+    const int stack = arguments.stack;
+    const std::string before = stack < document.stacks() ? describeStack(module, document, stack) : std::string();
+    if (Status edited = document.setStack(stack, troop, count); !edited) return Outcome::failure(edited);
+    SaveWriter::Outcome written = document.writeBack();
+    if (!written.status) return Outcome::failure(written.status);
 
-    std::string backup;
-    if (Outcome written = session.writeBack(backup); !written) return written;
-
-    c.out << fileSystemPath(image) << ": stack " << a.stack << ": " << describeStack(m, image, a.stack) << " (was " << before
-          << ")\n";
-    c.out << "backup: " << (backup.empty() ? std::string("none") : backup) << '\n';
+    context.out << document.fileSystemPath() << ": stack " << stack << ": " << describeStack(module, document, stack)
+                << " (was " << before << ")\n";
+    context.out << "backup: " << backupName(written) << '\n';
     return {};
 }
 

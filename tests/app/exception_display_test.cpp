@@ -1,10 +1,10 @@
 // The exception display: an exception that leaves an event handler ends that handler, is
 // shown in the error box, and the program goes on with the next event.
 #include "app/main_form.h"
-#include "platform/exception_display.h"
-#include "platform/file_list_box.h"
+#include "app/exception_display.h"
+#include "app/file_list_box.h"
 #include "platform/paths.h"
-#include "platform/qt_error_box.h"
+#include "app/qt_error_box.h"
 #include "support/gui_test_support.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 // The file list boxes: what the window's three lists show before a module is chosen, the
 // selected entry's path, and re-reading on a new mask.
 #include "app/main_form.h"
-#include "platform/file_list_box.h"
+#include "app/file_list_box.h"
 #include "support/gui_test_support.h"
 #include "support/narrow_set_scope.h"
 

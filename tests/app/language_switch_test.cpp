@@ -2,7 +2,7 @@
 // switched from the language list.
 #include "app/main_form.h"
 #include "app/slot_label.h"
-#include "platform/file_list_box.h"
+#include "app/file_list_box.h"
 #include "support/game_fixture.h"
 #include "support/save_builder.h"
 

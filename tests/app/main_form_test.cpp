@@ -2,7 +2,7 @@
 // the initial enabling, the page shown, and the binding of events to handlers.
 #include "app/main_form.h"
 #include "app/slot_label.h"
-#include "platform/file_list_box.h"
+#include "app/file_list_box.h"
 #include "support/gui_test_support.h"
 
 #include <QLabel>

@@ -10,7 +10,7 @@
 //   dv::TMainForm form(state);
 #include "platform/documents_folder.h"
 #include "platform/error_box.h"
-#include "platform/exception_display.h"
+#include "app/exception_display.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // request.
 #include "app/form_controls.h"
 #include "app/main_form.h"
-#include "platform/file_list_box.h"
+#include "app/file_list_box.h"
 
 #include <QPushButton>
 #include <array>
@@ -32,21 +32,19 @@ void TMainForm::loadJMlanguage(QObject*)
 
 void TMainForm::Button_LanguageClick(QObject*)
 {
+    if (!state_.module) return;
     state_.LanName = folderNameFromSelection(Lan_List->selectedPath());
-    const std::string folder = "Modules\\" + state_.ModName + "\\languages\\" + state_.LanName;
 
-    // Each file is applied whether or not the ones before it were found; a file that exists
-    // but cannot be read ends the handler here, with the button still enabled.
-    int items = 0, modifiers = 0, troops = 0;
-    (void)state_.items.ApplyLanguage(folder + "\\item_kinds.csv", &items);
-    (void)state_.modifiers.ApplyLanguage(folder + "\\item_modifiers.csv", &modifiers);
-    (void)state_.troops.ApplyLanguage(folder + "\\troops.csv", &troops);
+    // A file that exists but cannot be read ends the handler here, with the button still
+    // enabled.
+    GameModule::LanguageApplied applied = state_.module->applyLanguage(state_.LanName);
     FillCatalogueLists();
     Button_Language->setEnabled(false);
-    if (state_.save.loaded()) RefreshSaveViews();
+    if (state_.document.loaded()) RefreshSaveViews();
 
-    setStatus("Language " + state_.LanName + " applied: " + std::to_string(items) + " item names, " +
-              std::to_string(modifiers) + " modifier names and " + std::to_string(troops) + " troop names changed");
+    setStatus("Language " + state_.LanName + " applied: " + std::to_string(applied.items) + " item names, " +
+              std::to_string(applied.modifiers) + " modifier names and " + std::to_string(applied.troops) +
+              " troop names changed");
 }
 
 }  // namespace dv

@@ -16,22 +16,22 @@ void TMainForm::TrpcountSliderChange(QObject*)
 
 void TMainForm::Button_Trp_injectClick(QObject*)
 {
-    Dvsavfile& save = state_.save;
-    int n = TrpcountSlider->value();
-    int t = selectedRow(TrpList);
-    int s = selectedRow(Inparty_trp_list);
-    if (s < 0 || s >= save.PartyStacks()) return;
-    save.setStackTroop(s, t);
-    save.setStackCount(s, n);
+    SaveDocument& document = state_.document;
+    const int stack = selectedRow(Inparty_trp_list);
+    if (!document.loaded() || stack < 0) return;
+    if (Status edited = document.setStack(stack, selectedRow(TrpList), TrpcountSlider->value()); !edited) {
+        setStatus("Not changed: " + edited.message());
+        return;
+    }
     RefreshSaveViews();
 }
 
 void TMainForm::Button_Trp_outjectClick(QObject*)
 {
-    const Dvsavfile& save = state_.save;
-    int s = selectedRow(Inparty_trp_list);
-    if (s < 0 || s >= save.PartyStacks()) return;
-    int32_t troop = save.stackTroop(s);
+    const SaveDocument& document = state_.document;
+    const int stack = selectedRow(Inparty_trp_list);
+    if (!document.loaded() || stack < 0 || stack >= document.stacks()) return;
+    const int32_t troop = document.stackTroop(stack);
     if (troop >= 0 && troop < TrpList->count()) {
         TrpList->setCurrentRow(troop);
     } else {

@@ -1,4 +1,4 @@
-#include "platform/exception_display.h"
+#include "app/exception_display.h"
 
 #include "platform/error_box.h"
 

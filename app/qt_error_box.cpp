@@ -1,7 +1,7 @@
-#include "platform/qt_error_box.h"
+#include "app/qt_error_box.h"
 
 #include "platform/error_box.h"
-#include "platform/qt_text.h"
+#include "app/qt_text.h"
 
 #include <QMessageBox>
 

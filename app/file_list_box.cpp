@@ -1,6 +1,6 @@
-#include "platform/file_list_box.h"
+#include "app/file_list_box.h"
 
-#include "platform/qt_text.h"
+#include "app/qt_text.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,0 +1,79 @@
+#pragma once
+// One module of a game folder: the paths of its files, built once from the game's literal
+// pieces ("Modules\" + name + "\troops.txt") and kept as built, since they appear in
+// messages; its three catalogues, read in their order; its language folders; and its save
+// folder under the documents folder. The window's handlers and every dvsav command use it,
+// so both read the same files the same way. Paths are relative to the game folder (the
+// current directory); the path layer maps them when a file is opened or a folder listed.
+#include "catalogues/itemdb.h"
+#include "catalogues/itemmodiferdb.h"
+#include "catalogues/trpdb.h"
+#include "platform/status.h"
+#include "save/save_document.h"
+
+#include <string>
+#include <vector>
+
+namespace dv {
+
+class GameModule {
+public:
+    // The mask that lists the module folders of the game folder.
+    static constexpr const char* kModulesMask = "modules/*.*";
+
+    explicit GameModule(std::string name);
+
+    const std::string& name() const { return name_; }
+
+    const std::string& itemFile() const { return itemFile_; }
+    const std::string& modifierFile() const { return modifierFile_; }
+    const std::string& troopFile() const { return troopFile_; }
+
+    // Reads items, modifiers and troops in that order, each only when the one before loaded.
+    // The first failure, naming its file and the reason, or success.
+    [[nodiscard]] Status loadCatalogues();
+    bool cataloguesLoaded() const { return cataloguesLoaded_; }
+    CatalogueCounts counts() const { return {items.Count(), modifiers.Count(), troops.Count()}; }
+
+    // The mask of the module's language folders, and their names ("." and ".." left out).
+    std::string languagesMask() const;
+    std::vector<std::string> languages() const;
+
+    // How many display names a language changed in each catalogue.
+    struct LanguageApplied {
+        int items = 0;
+        int modifiers = 0;
+        int troops = 0;
+    };
+    // Gives the three catalogues the names of the language folder `language`. Each file is
+    // applied whether or not the ones before it were found (a missing one is reported
+    // through the error box); a file that exists but cannot be read throws FileError.
+    LanguageApplied applyLanguage(const std::string& language);
+
+    // documents + "\Dremvale Savegames\" + module; reads the documents folder afresh, which
+    // may throw (a registry value of the wrong type).
+    std::string saveFolder() const;
+    // The save list's mask: saveFolder() + "\sg*.sav".
+    std::string savesMask() const;
+    // The module's save file names, sorted as the save list shows them.
+    std::vector<std::string> saves() const;
+    // A save named by the user as a path: a bare file name is a file in saveFolder();
+    // anything holding a separator is a path and is taken as given.
+    std::string savePath(const std::string& save) const;
+
+    itemdb items;
+    itemmodiferdb modifiers;
+    trpdb troops;
+
+private:
+    std::string name_;
+    std::string itemFile_;
+    std::string modifierFile_;
+    std::string troopFile_;
+    bool cataloguesLoaded_ = false;
+};
+
+// True when `save` holds no "\" or "/" and so is a file name in a save folder.
+bool isBareFileName(const std::string& save);
+
+}  // namespace dv

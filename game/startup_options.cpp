@@ -1,0 +1,30 @@
+#include "game/startup_options.h"
+
+#include "platform/codepage.h"
+#include "platform/documents_folder.h"
+#include "platform/file_io.h"
+
+#include <filesystem>
+
+namespace dv {
+
+StartupOutcome applyStartupOptions(const StartupOptions& options)
+{
+    if (options.codepage && !codepage::setNarrowCharset(*options.codepage))
+        return {StartupOutcome::Kind::UnknownCodepage,
+                "unknown character set '" + *options.codepage + "' (give an iconv name such as CP936 or CP1252)"};
+    if (options.documents) {
+        std::error_code ignored;
+        setDocumentsOverride(std::filesystem::absolute(*options.documents, ignored).string());
+    }
+    if (options.game) {
+        std::error_code error;
+        std::filesystem::current_path(*options.game, error);
+        if (error)
+            return {StartupOutcome::Kind::NoGameFolder,
+                    *options.game + ": cannot enter the game folder (" + reasonForErrno(error.value()) + ")"};
+    }
+    return {};
+}
+
+}  // namespace dv

@@ -1,0 +1,30 @@
+#pragma once
+// The options both programs start with: the game folder to work in, the documents folder
+// that holds "Dremvale Savegames", and the character set of the game's texts. Applying them
+// is one rule for the window and dvsav alike.
+#include "platform/status.h"
+
+#include <optional>
+#include <string>
+
+namespace dv {
+
+struct StartupOptions {
+    std::optional<std::string> game;       // --game DIR
+    std::optional<std::string> documents;  // --documents DIR
+    std::optional<std::string> codepage;   // --codepage NAME
+};
+
+struct StartupOutcome {
+    enum class Kind { Started, UnknownCodepage, NoGameFolder };
+    Kind kind = Kind::Started;
+    std::string message;  // what went wrong, naming the value or the folder
+    bool started() const { return kind == Kind::Started; }
+};
+
+// Sets the narrow character set, the documents folder and enters the game folder, in that
+// order. Relative folders are taken from where the program was started: the documents folder
+// is made absolute before the game folder becomes the current directory.
+[[nodiscard]] StartupOutcome applyStartupOptions(const StartupOptions& options);
+
+}  // namespace dv

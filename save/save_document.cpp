@@ -1,0 +1,92 @@
+#include "save/save_document.h"
+
+#include "platform/paths.h"
+
+#include <utility>
+
+namespace dv {
+namespace {
+
+std::string range(int32_t first, int32_t last)
+{
+    return std::to_string(first) + " to " + std::to_string(last);
+}
+
+}  // namespace
+
+Status SaveDocument::isSave(const Dvsavfile& image)
+{
+    const std::string& file = image.loadedPath();
+    if (!image.loaded()) return Status::failure(file, "nothing loaded");
+    if (image.slotsLocated() && image.partyLocated()) return Status::success();
+    std::string reason = "not a save, or one of another kind: ";
+    if (!image.slotsLocated() && !image.partyLocated())
+        reason += "neither the equipment slots (" + image.slotsProblem() + ") nor the party (" + image.partyProblem() +
+                  ") could be located";
+    else if (!image.slotsLocated())
+        reason += "the equipment slots could not be located (" + image.slotsProblem() + ")";
+    else
+        reason += "the party could not be located (" + image.partyProblem() + ")";
+    return Status::failure(file, reason);
+}
+
+Status SaveDocument::load(const std::string& path, const CatalogueCounts& counts)
+{
+    Dvsavfile image;
+    if (Status read = image.Load(path); !read) return read;
+    if (Status save = isSave(image); !save) return save;
+    (void)image.IndexParty(counts.troops);
+
+    image_ = std::move(image);
+    writer_.noteLoaded(image_);
+    counts_ = counts;
+    fileSystemPath_ = paths::resolve(path).string();
+    return Status::success();
+}
+
+Status SaveDocument::setSlot(int slot, int32_t item, int32_t modifier)
+{
+    if (!loaded()) return Status::failure({}, "no save is loaded");
+    if (slot < 0 || slot >= kEditableSlots)
+        return Status::failure(path(), "slot " + std::to_string(slot) + " is not an equipment slot (" +
+                                           range(0, kEditableSlots - 1) + ")");
+    if (item != kEmptyItem && (item < 0 || item >= counts_.items))
+        return Status::failure(path(), "item " + std::to_string(item) + " is not in the item catalogue (" +
+                                           (counts_.items > 0 ? range(0, counts_.items - 1) : std::string("it is empty")) +
+                                           ", or -1 for none)");
+    if (modifier < 0 || modifier >= counts_.modifiers)
+        return Status::failure(path(), "modifier " + std::to_string(modifier) + " is not in the modifier catalogue (" +
+                                           (counts_.modifiers > 0 ? range(0, counts_.modifiers - 1)
+                                                                  : std::string("it is empty")) +
+                                           ")");
+    if (modifier > kMaxStoredModifier)
+        return Status::failure(path(), "modifier " + std::to_string(modifier) + " does not fit the slot's byte (0 to " +
+                                           std::to_string(kMaxStoredModifier) + ")");
+    image_.setSlotItem(slot, item);
+    image_.setSlotAux(slot, 0);
+    image_.setSlotModifier(slot, static_cast<uint8_t>(modifier));
+    return Status::success();
+}
+
+Status SaveDocument::setStack(int stack, int32_t troop, int32_t count)
+{
+    if (!loaded()) return Status::failure({}, "no save is loaded");
+    if (stack < 0 || stack >= stacks()) {
+        std::string holds = stacks() > 0 ? "it holds stacks " + range(0, stacks() - 1) : std::string("it holds no stacks");
+        return Status::failure(path(), "stack " + std::to_string(stack) + " is not in the party (" + holds + ")");
+    }
+    if (troop < 0 || troop >= counts_.troops)
+        return Status::failure(path(), "troop " + std::to_string(troop) + " is not in the troop catalogue (" +
+                                           (counts_.troops > 0 ? range(0, counts_.troops - 1) : std::string("it is empty")) +
+                                           ")");
+    if (count < kMinStackCount || count > kMaxStackCount)
+        return Status::failure(path(), "count " + std::to_string(count) + " is out of range (" +
+                                           range(kMinStackCount, kMaxStackCount) + ")");
+    image_.setStackTroop(stack, troop);
+    image_.setStackCount(stack, count);
+    return Status::success();
+}
+
+SaveWriter::Outcome SaveDocument::writeBack() { return writer_.writeBack(image_); }
+
+}  // namespace dv
