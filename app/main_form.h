@@ -5,10 +5,10 @@
 //   app/main_form.cpp          construction, OnShow
 //   app/module_handlers.cpp    Button_ModSelectClick, Button_LoadClick, Button_SaveClick,
 //                              DocumentsFolder
-//   save/equipment_page.cpp    FillCatalogueLists, RefreshSaveViews, Button_itemClick
-//   save/party_page.cpp        TrpcountSliderChange, Button_Trp_injectClick,
+//   app/equipment_page.cpp     FillCatalogueLists, RefreshSaveViews, Button_itemClick
+//   app/party_page.cpp         TrpcountSliderChange, Button_Trp_injectClick,
 //                              Button_Trp_outjectClick
-//   lang/language_handlers.cpp loadJMlanguage, Button_LanguageClick
+//   app/language_handlers.cpp  loadJMlanguage, Button_LanguageClick
 #include "app/editor_state.h"
 #include "lang/languagedb.h"
 

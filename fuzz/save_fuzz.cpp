@@ -41,8 +41,8 @@ void editSlots(Dvsavfile& image, Edits& edits)
     for (int k = -1; k <= Dvsavfile::kSlotCount; ++k) {
         const bool located = image.slotsLocated() && k >= 0 && k < Dvsavfile::kSlotCount;
         if (!located) {
-            FUZZ_CHECK(image.SlotItem(k) == Dvsavfile::npos);
-            FUZZ_CHECK(image.SlotModifier(k) == Dvsavfile::npos);
+            FUZZ_CHECK(image.slotItemPosition(k) == Dvsavfile::npos);
+            FUZZ_CHECK(image.slotModifierPosition(k) == Dvsavfile::npos);
             FUZZ_CHECK(image.slotItem(k) == 0);
         }
         // Writes through positions that are not located must change nothing (checked at the end).
@@ -51,15 +51,15 @@ void editSlots(Dvsavfile& image, Edits& edits)
         image.setSlotAux(k, 0xBEEF);
         image.setSlotModifier(k, 0x81);
         if (!located) continue;
-        edits.field(image.SlotItem(k), 4);
-        edits.field(image.SlotAux(k), 2);
-        edits.field(image.SlotModifier(k), 1);
-        FUZZ_CHECK(image.SlotAux(k) == image.SlotItem(k) + 4);
-        FUZZ_CHECK(image.SlotModifier(k) == image.SlotItem(k) + 7);
+        edits.field(image.slotItemPosition(k), 4);
+        edits.field(image.slotAuxPosition(k), 2);
+        edits.field(image.slotModifierPosition(k), 1);
+        FUZZ_CHECK(image.slotAuxPosition(k) == image.slotItemPosition(k) + 4);
+        FUZZ_CHECK(image.slotModifierPosition(k) == image.slotItemPosition(k) + 7);
         FUZZ_CHECK(image.slotItem(k) == item);
         FUZZ_CHECK(image.slotAux(k) == 0xBEEF);
         FUZZ_CHECK(image.slotModifier(k) == static_cast<int8_t>(0x81));
-        FUZZ_CHECK(littleEndian32(image.bytes(), image.SlotItem(k)) == item);
+        FUZZ_CHECK(littleEndian32(image.bytes(), image.slotItemPosition(k)) == item);
     }
 }
 
@@ -68,13 +68,13 @@ void editStacks(Dvsavfile& image, Edits& edits)
     const int stacks = image.PartyStacks();
     for (int i = -1; i <= stacks; ++i) {
         const bool located = i >= 0 && i < stacks;
-        if (!located) FUZZ_CHECK(image.StackTroop(i) == Dvsavfile::npos);
+        if (!located) FUZZ_CHECK(image.stackTroopPosition(i) == Dvsavfile::npos);
         image.setStackTroop(i, -7 - i);
         image.setStackCount(i, 500);
         if (!located) continue;
-        edits.field(image.StackTroop(i), 4);
-        edits.field(image.StackCount(i), 4);
-        FUZZ_CHECK(image.StackCount(i) == image.StackTroop(i) + 4);
+        edits.field(image.stackTroopPosition(i), 4);
+        edits.field(image.stackCountPosition(i), 4);
+        FUZZ_CHECK(image.stackCountPosition(i) == image.stackTroopPosition(i) + 4);
         FUZZ_CHECK(image.stackTroop(i) == -7 - i);
         FUZZ_CHECK(image.stackCount(i) == 500);
     }

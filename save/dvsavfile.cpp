@@ -142,15 +142,6 @@ Status Dvsavfile::Save(const std::string& path) const
     return replaceFileWhole(paths::resolve(path), buffer_, path);
 }
 
-std::vector<std::string> Dvsavfile::missingParts() const
-{
-    std::vector<std::string> parts;
-    if (!loaded_) return parts;
-    if (!slotsLocated()) parts.emplace_back("equipment slots");
-    if (!partyLocated()) parts.emplace_back("party");
-    return parts;
-}
-
 size_t Dvsavfile::slotField(int k, size_t offset) const
 {
     if (!equipStart_ || k < 0 || k >= kSlotCount) return npos;
@@ -182,16 +173,16 @@ void Dvsavfile::writeField(size_t at, T value)
     if (fits(at, sizeof(T), buffer_.size())) storeLittleEndian(buffer_.data() + at, value);
 }
 
-int32_t Dvsavfile::slotItem(int k) const { return readField<int32_t>(SlotItem(k)); }
-uint16_t Dvsavfile::slotAux(int k) const { return readField<uint16_t>(SlotAux(k)); }
-int8_t Dvsavfile::slotModifier(int k) const { return readField<int8_t>(SlotModifier(k)); }
-void Dvsavfile::setSlotItem(int k, int32_t item) { writeField(SlotItem(k), item); }
-void Dvsavfile::setSlotAux(int k, uint16_t aux) { writeField(SlotAux(k), aux); }
-void Dvsavfile::setSlotModifier(int k, uint8_t modifier) { writeField(SlotModifier(k), modifier); }
+int32_t Dvsavfile::slotItem(int k) const { return readField<int32_t>(slotItemPosition(k)); }
+uint16_t Dvsavfile::slotAux(int k) const { return readField<uint16_t>(slotAuxPosition(k)); }
+int8_t Dvsavfile::slotModifier(int k) const { return readField<int8_t>(slotModifierPosition(k)); }
+void Dvsavfile::setSlotItem(int k, int32_t item) { writeField(slotItemPosition(k), item); }
+void Dvsavfile::setSlotAux(int k, uint16_t aux) { writeField(slotAuxPosition(k), aux); }
+void Dvsavfile::setSlotModifier(int k, uint8_t modifier) { writeField(slotModifierPosition(k), modifier); }
 
-int32_t Dvsavfile::stackTroop(int i) const { return readField<int32_t>(StackTroop(i)); }
-int32_t Dvsavfile::stackCount(int i) const { return readField<int32_t>(StackCount(i)); }
-void Dvsavfile::setStackTroop(int i, int32_t troop) { writeField(StackTroop(i), troop); }
-void Dvsavfile::setStackCount(int i, int32_t count) { writeField(StackCount(i), count); }
+int32_t Dvsavfile::stackTroop(int i) const { return readField<int32_t>(stackTroopPosition(i)); }
+int32_t Dvsavfile::stackCount(int i) const { return readField<int32_t>(stackCountPosition(i)); }
+void Dvsavfile::setStackTroop(int i, int32_t troop) { writeField(stackTroopPosition(i), troop); }
+void Dvsavfile::setStackCount(int i, int32_t count) { writeField(stackCountPosition(i), count); }
 
 }  // namespace dv

@@ -83,22 +83,19 @@ public:
     // nothing is loaded).
     const std::string& slotsProblem() const { return slotsProblem_; }
     const std::string& partyProblem() const { return partyProblem_; }
-    // The parts of the loaded file that could not be located, in words ("equipment slots",
-    // "party"); empty when nothing is loaded.
-    std::vector<std::string> missingParts() const;
 
     std::optional<size_t> EquipStart() const { return equipStart_; }
     std::optional<size_t> PartyStart() const { return partyStart_; }
     // Offsets of slot k's fields (k in 0..9); npos when the slots are not located or k is
     // out of range.
-    size_t SlotItem(int k) const { return slotField(k, kSlotItemOffset); }
-    size_t SlotAux(int k) const { return slotField(k, kSlotAuxOffset); }
-    size_t SlotModifier(int k) const { return slotField(k, kSlotModifierOffset); }
+    size_t slotItemPosition(int k) const { return slotField(k, kSlotItemOffset); }
+    size_t slotAuxPosition(int k) const { return slotField(k, kSlotAuxOffset); }
+    size_t slotModifierPosition(int k) const { return slotField(k, kSlotModifierOffset); }
 
     int PartyStacks() const { return partyStacks_; }
     // Offsets of stack i's fields (i in 0..PartyStacks()-1); npos otherwise.
-    size_t StackTroop(int i) const { return stackField(i, kStackTroopOffset); }
-    size_t StackCount(int i) const { return stackField(i, kStackCountOffset); }
+    size_t stackTroopPosition(int i) const { return stackField(i, kStackTroopOffset); }
+    size_t stackCountPosition(int i) const { return stackField(i, kStackCountOffset); }
 
     // Field access through the positions above; out-of-range k or i, or a part not
     // located, reads 0 and writes nothing (callers check first).

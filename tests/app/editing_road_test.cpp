@@ -175,20 +175,28 @@ TEST_F(EditingRoadTest, SlotEditsFollowTheListRows)
     load("sg00.sav");
     const size_t head = *builder.layout().equipStart + 4 * 8;
 
-    // Row 0 of the item list empties the slot; modifier row 300 is stored as its low 8 bits.
-    clickRow(form.ListBox_Item, 0);
+    // A modifier beyond the slot's byte is refused with a word, changing nothing.
+    const std::string before(state.document.image().bytes());
+    clickRow(form.ListBox_Item, 3);
     clickRow(form.ListBox_itemmodifer, 300);
     click(form.Button_head);
-    EXPECT_EQ(state.save.slotItem(4), -1);
-    EXPECT_EQ(static_cast<uint8_t>(state.save.slotModifier(4)), 44);
-    EXPECT_EQ(state.save.slotAux(4), 0);
-    EXPECT_EQ(static_cast<unsigned char>(state.save.bytes()[head + 6]), 0x64) << "byte +6 is never written";
+    EXPECT_EQ(state.document.image().bytes(), before);
+    EXPECT_NE(status().find("modifier 300 does not fit"), std::string::npos) << status();
+
+    // Row 0 of the item list empties the slot.
+    clickRow(form.ListBox_Item, 0);
+    clickRow(form.ListBox_itemmodifer, 44);
+    click(form.Button_head);
+    EXPECT_EQ(state.document.image().slotItem(4), -1);
+    EXPECT_EQ(state.document.image().slotModifier(4), 44);
+    EXPECT_EQ(state.document.image().slotAux(4), 0);
+    EXPECT_EQ(static_cast<unsigned char>(state.document.image().bytes()[head + 6]), 0x64) << "byte +6 is never written";
     EXPECT_EQ(slotCaption(4), "Mod_44\n0");
 
     // Slot 9 is never shown or edited.
-    const std::string slot9Before(state.save.bytes().substr(*builder.layout().equipStart + 72, 8));
+    const std::string slot9Before(state.document.image().bytes().substr(*builder.layout().equipStart + 72, 8));
     for (int k = 0; k < 9; ++k) click(form.slotLabel(k));
-    EXPECT_EQ(state.save.bytes().substr(*builder.layout().equipStart + 72, 8), slot9Before);
+    EXPECT_EQ(state.document.image().bytes().substr(*builder.layout().equipStart + 72, 8), slot9Before);
 }
 
 TEST_F(EditingRoadTest, CaptionsShowWhatTheSaveHolds)
@@ -354,7 +362,7 @@ TEST_F(EditingRoadTest, AFileChangedOnDiskIsNotOverwritten)
     EXPECT_NE(status().find("Saved"), std::string::npos) << status();
 }
 
-TEST_F(EditingRoadTest, PartsThatWereNotFoundAreNeitherShownNorEdited)
+TEST_F(EditingRoadTest, AFileThatIsNotASaveIsNeitherLoadedNorWritten)
 {
     mini.writeSave("sg00.sav", "too short");
     SaveBuilder noParty = standardSave();
@@ -362,18 +370,23 @@ TEST_F(EditingRoadTest, PartsThatWereNotFoundAreNeitherShownNorEdited)
     mini.writeSave("sg01.sav", noParty.build());
     chooseModule();
 
+    // Nothing loaded yet: a file that is not a save leaves nothing to edit or save.
     load("sg00.sav");
-    EXPECT_NE(status().find("equipment slots not found"), std::string::npos) << status();
-    EXPECT_NE(status().find("party not found"), std::string::npos) << status();
-    EXPECT_EQ(slotCaption(0), "");
+    EXPECT_NE(status().find("sg00.sav: not a save, or one of another kind: neither the equipment slots"),
+              std::string::npos)
+        << status();
+    EXPECT_NE(status().find("nothing loaded"), std::string::npos) << status();
+    EXPECT_FALSE(form.Button_Save->isEnabled());
     click(form.Button_weapon1);
-    click(form.Button_Save);
     EXPECT_EQ(test::readFile(mini.saveFolder() / "sg00.sav"), "too short");
 
+    // With only the slots located it is no save either.
     load("sg01.sav");
-    EXPECT_EQ(slotCaption(0), "Mod_0\nItem_1");
+    EXPECT_NE(status().find("sg01.sav: not a save, or one of another kind: the party could not be located"),
+              std::string::npos)
+        << status();
+    EXPECT_FALSE(form.Button_Save->isEnabled());
     EXPECT_EQ(form.Inparty_trp_list->count(), 0);
-    EXPECT_NE(status().find("party not found"), std::string::npos) << status();
 }
 
 }  // namespace

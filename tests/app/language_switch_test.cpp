@@ -223,7 +223,7 @@ TEST_F(CatalogueLanguageTest, AnUnreadableFileEndsTheSwitchAndKeepsTheButton)
     EXPECT_TRUE(form.Button_Language->isEnabled());
     EXPECT_EQ(form.TrpList->item(1)->text(), "Troop_1") << "later catalogues keep their names";
     EXPECT_EQ(form.ListBox_Item->item(1)->text(), "Item_1") << "the lists were not refilled";
-    EXPECT_EQ(state.items.Name(1), "Schwert");
+    EXPECT_EQ(state.module->items.Name(1), "Schwert");
 }
 
 }  // namespace

@@ -218,20 +218,24 @@ TEST(DvsavShow, TextShowsSlotsAndPartyLines)
     EXPECT_EQ(readFile(game.savePath()), game.saveBytes());
 }
 
-TEST(DvsavShow, APartThatIsNotLocatedIsListedAsMissing)
+TEST(DvsavShow, ASaveWithOnlyOnePartLocatedIsNoSave)
 {
     GameFixture game;
     SaveBuilder noParty;
     noParty.noMarker();
     writeFile(game.saveFolder() / "sg05.sav", noParty.build());
+    const std::string before = readFile(game.saveFolder() / "sg05.sav");
 
-    DvsavRun run = runDvsav(game.with({"show", "sg05.sav", "--json"}), game.root());
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    QJsonObject doc = parseJson(run.out).object();
-    EXPECT_EQ(doc["slots"].toArray().size(), 9);
-    EXPECT_TRUE(doc["party"].toArray().isEmpty());
-    ASSERT_EQ(doc["missing"].toArray().size(), 1);
-    EXPECT_EQ(doc["missing"].toArray()[0].toString(), "party");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string> {"show", "sg05.sav", "--json"}, {"set-slot", "sg05.sav", "head", "1"}}) {
+        DvsavRun run = runDvsav(game.with(command), game.root());
+        EXPECT_EQ(run.exitCode, 1) << command[0];
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_NE(run.err.find("sg05.sav: not a save, or one of another kind: the party could not be located"),
+                  std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(readFile(game.saveFolder() / "sg05.sav"), before);
 }
 
 TEST(DvsavShow, DefaultGameFolderAndPathsRelativeToIt)
@@ -292,7 +296,7 @@ TEST(DvsavSetSlot, WritesItemAuxAndModifierAsTheWindowDoes)
     }
 }
 
-TEST(DvsavSetSlot, AModifierBeyondAByteIsStoredAsItsLowEightBits)
+TEST(DvsavSetSlot, AModifierBeyondTheSlotsByteIsRefused)
 {
     GameFixture game;
     std::string modifiers;
@@ -300,9 +304,13 @@ TEST(DvsavSetSlot, AModifierBeyondAByteIsStoredAsItsLowEightBits)
     writeFile(game.game() / "data" / "item_modifiers.txt", modifiers);
 
     DvsavRun run = runDvsav(game.with({"set-slot", "sg00.sav", "body", "1", "300"}), game.root());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("modifier 300 does not fit the slot's byte (0 to 255)"), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(game.savePath()), game.saveBytes());
+
+    run = runDvsav(game.with({"set-slot", "sg00.sav", "body", "1", "255"}), game.root());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(readFile(game.savePath()), game.withSlot(5, 1, 44));
-    EXPECT_NE(run.err.find("stored as 44"), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(game.savePath()), game.withSlot(5, 1, 255));
 }
 
 TEST(DvsavSetStack, ReplacesTroopAndCountOnly)

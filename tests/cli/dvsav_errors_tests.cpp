@@ -71,7 +71,7 @@ const ErrorCase kErrorCases[] = {
     {"stack not a number", {"set-stack", "sg00.sav", "first", "1", "5"}, 2, {"STACK must be a number", kSeeHelp}},
     {"negative stack", {"set-stack", "sg00.sav", "-1", "1", "5"}, 2, {"STACK must be a number", kSeeHelp}},
     {"count not a number", {"set-stack", "sg00.sav", "0", "1", "many"}, 2, {"COUNT must be a number", kSeeHelp}},
-    {"unknown code page", {"--codepage", "NO-SUCH-SET", "show", "sg00.sav"}, 2, {"unknown code page 'NO-SUCH-SET'", kSeeHelp}},
+    {"unknown code page", {"--codepage", "NO-SUCH-SET", "show", "sg00.sav"}, 2, {"unknown character set 'NO-SUCH-SET'", kSeeHelp}},
 
     // Failures: files, the save and values.
     {"missing game folder", {"--game", "/nonexistent/dremvale", "show", "sg00.sav"}, 1,
@@ -79,9 +79,9 @@ const ErrorCase kErrorCases[] = {
     {"missing item catalogue", {"--module", "Nowhere", "show", "sg00.sav"}, 1, {"Modules\\Nowhere\\item_kinds1.txt"}},
     {"missing troop catalogue", {"--module", "Bare", "show", "sg00.sav"}, 1, {"Modules\\Bare\\troops.txt"}},
     {"missing save", {"show", "sg42.sav"}, 1, {"\\Dremvale Savegames\\Vale\\sg42.sav"}},
-    {"not a save", {"show", "sg09.sav", "--json"}, 1, {"sg09.sav: not a save: neither the equipment slots"}},
-    {"slots not located", {"set-slot", "sg09.sav", "head", "1"}, 1, {"sg09.sav", "equipment slots not located"}},
-    {"party not located", {"set-stack", "sg09.sav", "0", "1", "5"}, 1, {"sg09.sav", "party not located"}},
+    {"not a save", {"show", "sg09.sav", "--json"}, 1, {"sg09.sav: not a save, or one of another kind: neither the equipment slots"}},
+    {"slot edit on no save", {"set-slot", "sg09.sav", "head", "1"}, 1, {"sg09.sav: not a save"}},
+    {"stack edit on no save", {"set-stack", "sg09.sav", "0", "1", "5"}, 1, {"sg09.sav: not a save"}},
     {"item index beyond the catalogue", {"set-slot", "sg00.sav", "head", "5"}, 1,
      {"Modules\\Vale\\item_kinds1.txt: item 5 is out of the catalogue (it holds items 0 to 4)"}},
     {"negative item index", {"set-slot", "sg00.sav", "head", "-1"}, 1, {"item_kinds1.txt: item -1 is out of the catalogue"}},

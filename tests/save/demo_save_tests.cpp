@@ -123,7 +123,7 @@ TEST_P(DemoSaveFile, EditorFindsTheDescribedSlotsAndStacks)
         SCOPED_TRACE("slot " + std::to_string(k));
         EXPECT_EQ(image.slotItem(k), slot.item);
         EXPECT_EQ(image.slotAux(k), slot.aux);
-        EXPECT_EQ(static_cast<uint8_t>(image.bytes()[image.SlotItem(k) + 6]), slot.byte6);
+        EXPECT_EQ(static_cast<uint8_t>(image.bytes()[image.slotItemPosition(k) + 6]), slot.byte6);
         EXPECT_EQ(image.slotModifier(k), static_cast<int8_t>(slot.modifier));
         // The shown slots name real catalogue entries, so the editor shows names, not fallbacks.
         if (k >= Dvsavfile::kEditableSlots) continue;

@@ -109,7 +109,6 @@ TEST(DvsavfileFile, SecondLoadOfAMalformedFileClearsThePositions)
     EXPECT_FALSE(image.slotsLocated());
     EXPECT_FALSE(image.partyLocated());
     EXPECT_EQ(image.PartyStacks(), 0);
-    EXPECT_EQ(image.missingParts(), (std::vector<std::string> {"equipment slots", "party"}));
 }
 
 struct LoadFailure {

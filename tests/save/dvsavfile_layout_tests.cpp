@@ -1,6 +1,7 @@
 // Locating the equipment slots and the party in the bytes of a save, counting the party's
 // stacks, and editing fields in place.
 #include "save/dvsavfile.h"
+#include "save/save_document.h"
 #include "support/save_builder.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +37,9 @@ TEST(DvsavfileLayout, SlotsStart88BytesBeforeTheKeysFirstOccurrence)
     EXPECT_EQ(image.EquipStart(), *at.keyFirst - 88);
     for (int k = 0; k < Dvsavfile::kSlotCount; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(image.SlotItem(k), *at.equipStart + 8 * k);
-        EXPECT_EQ(image.SlotAux(k), *at.equipStart + 8 * k + 4);
-        EXPECT_EQ(image.SlotModifier(k), *at.equipStart + 8 * k + 7);
+        EXPECT_EQ(image.slotItemPosition(k), *at.equipStart + 8 * k);
+        EXPECT_EQ(image.slotAuxPosition(k), *at.equipStart + 8 * k + 4);
+        EXPECT_EQ(image.slotModifierPosition(k), *at.equipStart + 8 * k + 7);
         EXPECT_EQ(image.slotItem(k), 100 + k);
         EXPECT_EQ(image.slotAux(k), 0x1100 + k);
         EXPECT_EQ(image.slotModifier(k), 0x20 + k);
@@ -94,8 +95,8 @@ TEST(DvsavfileLayout, PartyStartsAt87BytesFromTheZeroEndingTheRun)
     EXPECT_TRUE(image.partyProblem().empty());
     EXPECT_EQ(image.PartyStart(), *at.zero + 87);
     ASSERT_EQ(image.IndexParty(100), 2);
-    EXPECT_EQ(image.StackTroop(1), *at.partyStart + 16);
-    EXPECT_EQ(image.StackCount(1), *at.partyStart + 20);
+    EXPECT_EQ(image.stackTroopPosition(1), *at.partyStart + 16);
+    EXPECT_EQ(image.stackCountPosition(1), *at.partyStart + 20);
     EXPECT_EQ(image.stackTroop(0), 7);
     EXPECT_EQ(image.stackCount(0), 70);
     EXPECT_EQ(image.stackTroop(1), 8);
@@ -175,7 +176,7 @@ TEST_P(DvsavfileIndexParty, CountsRecordsBelowTheTroopCount)
         EXPECT_EQ(image.stackTroop(i), c.stacks[static_cast<size_t>(i)].troop);
         EXPECT_EQ(image.stackCount(i), c.stacks[static_cast<size_t>(i)].count);
     }
-    EXPECT_EQ(image.StackTroop(c.expected), Dvsavfile::npos);
+    EXPECT_EQ(image.stackTroopPosition(c.expected), Dvsavfile::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,7 +202,7 @@ TEST(DvsavfileIndexParty, ReindexingReplacesTheStacks)
     Dvsavfile image = loaded(builder.build());
     EXPECT_EQ(image.IndexParty(100), 3);
     EXPECT_EQ(image.IndexParty(10), 1);
-    EXPECT_EQ(image.StackTroop(1), Dvsavfile::npos);
+    EXPECT_EQ(image.stackTroopPosition(1), Dvsavfile::npos);
     EXPECT_EQ(image.stackTroop(1), 0);
 }
 
@@ -253,14 +254,15 @@ TEST_P(DvsavfileMalformed, LoadsWithUnusablePartsLeftOut)
     EXPECT_EQ(image.slotsProblem().empty(), c.slots);
     EXPECT_EQ(image.partyProblem().empty(), c.party);
 
-    std::vector<std::string> missing;
-    if (!c.slots) missing.push_back("equipment slots");
-    if (!c.party) missing.push_back("party");
-    EXPECT_EQ(image.missingParts(), missing);
+    // A file is a save only with both parts; the verdict names what is missing.
+    Status verdict = SaveDocument::isSave(image);
+    EXPECT_EQ(verdict.ok(), c.slots && c.party) << verdict.message();
+    if (!c.slots) EXPECT_NE(verdict.reason().find("equipment slots"), std::string::npos) << verdict.reason();
+    if (!c.party) EXPECT_NE(verdict.reason().find("party"), std::string::npos) << verdict.reason();
 
     if (!c.party) {
         EXPECT_EQ(image.IndexParty(INT32_MAX), 0);
-        EXPECT_EQ(image.StackTroop(0), Dvsavfile::npos);
+        EXPECT_EQ(image.stackTroopPosition(0), Dvsavfile::npos);
         image.setStackTroop(0, 1);
         image.setStackCount(0, 1);
         EXPECT_EQ(image.stackTroop(0), 0);
@@ -270,7 +272,7 @@ TEST_P(DvsavfileMalformed, LoadsWithUnusablePartsLeftOut)
         EXPECT_LE(*image.PartyStart() + 16 * static_cast<size_t>(stacks), c.bytes.size());
     }
     if (!c.slots) {
-        EXPECT_EQ(image.SlotItem(0), Dvsavfile::npos);
+        EXPECT_EQ(image.slotItemPosition(0), Dvsavfile::npos);
         for (int k = 0; k < Dvsavfile::kSlotCount; ++k) {
             image.setSlotItem(k, 1);
             image.setSlotAux(k, 1);
@@ -330,7 +332,7 @@ TEST(DvsavfileEdit, OutOfRangeIndexesReadZeroAndWriteNothing)
         image.setSlotItem(k, 5);
         image.setSlotModifier(k, 5);
         EXPECT_EQ(image.slotItem(k), 0);
-        EXPECT_EQ(image.SlotItem(k), Dvsavfile::npos);
+        EXPECT_EQ(image.slotItemPosition(k), Dvsavfile::npos);
     }
     for (int i : {-1, 2, INT32_MIN}) {
         image.setStackTroop(i, 5);
@@ -347,7 +349,7 @@ TEST(DvsavfileEdit, EmptyImageHasNothingToReadOrEdit)
     EXPECT_EQ(image.Size(), 0u);
     EXPECT_FALSE(image.slotsLocated());
     EXPECT_FALSE(image.partyLocated());
-    EXPECT_TRUE(image.missingParts().empty());
+    EXPECT_FALSE(SaveDocument::isSave(image));
     EXPECT_EQ(image.IndexParty(100), 0);
     image.setSlotItem(0, 1);
     EXPECT_EQ(image.slotItem(0), 0);
