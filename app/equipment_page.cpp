@@ -1,9 +1,11 @@
 // The equipment page: the catalogue lists, the slot captions and the slot edits. The pages
 // keep no data of their own: the save image's buffer is the only copy of every field.
+#include "app/edit_commands.h"
 #include "app/form_controls.h"
 #include "app/main_form.h"
 #include "app/slot_label.h"
 #include "app/qt_text.h"
+#include "save/slot_names.h"
 
 #include <QListWidget>
 #include <QStringList>
@@ -13,8 +15,8 @@
 namespace dv {
 namespace {
 
-// Replaces every row of `list` with the catalogue's names, row i showing entry i, and
-// selects row 0.
+// Replaces every row of `list` with the catalogue's names, row i showing entry i. Nothing
+// is selected: a click on a slot must follow a choice.
 template <typename Catalogue>
 void fillList(QListWidget* list, const Catalogue& catalogue)
 {
@@ -25,7 +27,6 @@ void fillList(QListWidget* list, const Catalogue& catalogue)
     list->clear();
     list->addItems(rows);
     list->setUpdatesEnabled(true);
-    if (list->count() > 0) list->setCurrentRow(0);
 }
 
 }  // namespace
@@ -62,16 +63,27 @@ void TMainForm::Button_itemClick(QObject* sender)
 {
     bool isSlot = false;
     const int slot = sender ? sender->property("Tag").toInt(&isSlot) : -1;
-    if (!isSlot || !state_.document.loaded()) return;
+    if (!isSlot || !editable()) return;
+    const int itemRow = selectedRow(ListBox_Item);
+    if (itemRow < 0) {
+        setStatus("Choose an item in the list first (its first entry empties the slot)");
+        return;
+    }
 
     // No modifier chosen means the plain one, entry 0.
     const int modifier = std::max(selectedRow(ListBox_itemmodifer), 0);
-    const int32_t item = SaveDocument::slotItemForChoice(selectedRow(ListBox_Item));
-    if (Status edited = state_.document.setSlot(slot, item, modifier); !edited) {
+    const int32_t item = SaveDocument::slotItemForChoice(itemRow);
+    SaveDocument& document = state_.document;
+    const SlotContent before = document.slotContent(slot);
+    if (Status edited = document.setSlot(slot, item, modifier); !edited) {
         setStatus("Not changed: " + edited.message());
         return;
     }
-    RefreshSaveViews();
+    const GameModule& module = *state_.module;
+    const std::string text = std::string(slotName(slot)) + ": " + module.modifiers.Name(modifier) + " " +
+                             module.items.Name(item) + " (was " + module.modifiers.Name(before.modifier) + " " +
+                             module.items.Name(before.item) + ")";
+    pushEdit(slotEdit(document, slot, before, document.slotContent(slot), text, editApplied()), text);
 }
 
 }  // namespace dv

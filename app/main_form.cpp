@@ -2,12 +2,19 @@
 // the binding of each event to its handler through the exception display.
 #include "app/main_form.h"
 
+#include "app/edit_commands.h"
+#include "app/form_controls.h"
 #include "app/slot_label.h"
+#include "app/unsaved_question.h"
+#include "platform/error_box.h"
 #include "app/exception_display.h"
 #include "app/file_list_box.h"
 #include "app/qt_text.h"
 
+#include <QCloseEvent>
 #include <QLabel>
+#include <QShortcut>
+#include <QUndoStack>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,9 +32,10 @@ namespace dv {
 namespace {
 
 // Window, in pixels at 96 dots per inch. The client area holds the controls' design area
-// (780 x 327) and one status line beneath the page control.
+// (780 x 327) and a status line beneath the page control, wrapped over up to three lines.
+// The unsaved-changes marker sits at the foot of the command column.
 constexpr QPoint kWindowPlace(195, 139);
-constexpr QSize kClientSize(780, 345);
+constexpr QSize kClientSize(780, 368);
 constexpr int kFontPixels = 11;  // 8 points at 96 dots per inch
 constexpr int kListItemHeight = 13;
 
@@ -41,7 +49,8 @@ constexpr QRect kLanList(624, 200, 145, 57);
 constexpr QRect kButtonSave(696, 168, 73, 25);
 constexpr QRect kButtonLanguage(624, 264, 145, 25);
 constexpr QRect kPageControl1(8, 0, 609, 321);
-constexpr QRect kStatusLine(8, 324, 761, 17);
+constexpr QRect kStatusLine(8, 324, 761, 42);
+constexpr QRect kUnsavedMarker(624, 310, 145, 13);
 
 // Controls on the equipment page.
 constexpr QRect kListBoxItem(0, 4, 137, 281);
@@ -261,6 +270,13 @@ void TMainForm::buildControls()
     Button_Trp_outject = makeButton(TabSheet2, "Button_Trp_outject", kButtonTrpOutject, "<--------------");
 
     StatusLine = makeLabel(this, "StatusLine", kStatusLine, QString());
+    StatusLine->setWordWrap(true);
+    StatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    UnsavedMarker = makeLabel(this, "UnsavedMarker", kUnsavedMarker, QString());
+    UnsavedMarker->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Edits = new QUndoStack(this);
+    Edits->setObjectName(QStringLiteral("Edits"));
 
     setTabOrder(Button_ModSelect, Mod_List);
     setTabOrder(Mod_List, Sav_List);
@@ -294,6 +310,70 @@ void TMainForm::bindHandlers()
         connectGuarded(label, &SlotLabel::clicked, this, [this, label] { Button_itemClick(label); });
     }
     connectGuarded(TrpcountSlider, &QSlider::valueChanged, this, [this] { TrpcountSliderChange(TrpcountSlider); });
+
+    const auto bindKeys = [this](std::initializer_list<QKeySequence> keys, void (QUndoStack::*step)()) {
+        for (const QKeySequence& key : keys) {
+            auto* shortcut = new QShortcut(key, this);
+            connectGuarded(shortcut, &QShortcut::activated, this, [this, step] { (Edits->*step)(); });
+        }
+    };
+    bindKeys({QKeySequence(Qt::CTRL | Qt::Key_Z)}, &QUndoStack::undo);
+    bindKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}, &QUndoStack::redo);
+}
+
+bool TMainForm::editable() const
+{
+    return state_.module && state_.module->cataloguesLoaded() && state_.document.loaded();
+}
+
+void TMainForm::pushEdit(std::unique_ptr<DocumentEdit> edit, const std::string& narrowText)
+{
+    Edits->push(edit.release());
+    RefreshSaveViews();
+    setStatus(narrowText + " (Ctrl+Z undoes)");
+    showUnsavedCount();
+}
+
+std::function<void(const std::string&, bool)> TMainForm::editApplied()
+{
+    return [this](const std::string& text, bool undone) {
+        RefreshSaveViews();
+        setStatus((undone ? "Undone: " : "Redone: ") + text);
+        showUnsavedCount();
+    };
+}
+
+void TMainForm::showUnsavedCount()
+{
+    const int changed = state_.document.loaded() ? state_.document.changedRecords() : 0;
+    UnsavedMarker->setText(changed == 0 ? QString()
+                                        : QStringLiteral("%1 unsaved change%2").arg(changed).arg(changed == 1 ? "" : "s"));
+}
+
+bool TMainForm::settleUnsavedEdits(const std::string& what)
+{
+    const SaveDocument& document = state_.document;
+    if (!document.loaded() || !document.hasChanges()) return true;
+    const int changed = document.changedRecords();
+    const std::string text = fileNamePart(document.path()) + " has " + std::to_string(changed) + " unsaved change" +
+                             (changed == 1 ? "" : "s") + ". Save before " + what + "?";
+    switch (askUnsaved(text)) {
+    case UnsavedChoice::Save: return saveDocument();
+    case UnsavedChoice::Discard: return true;
+    case UnsavedChoice::Cancel: break;
+    }
+    setStatus("Cancelled; the unsaved changes are still here");
+    return false;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    bool close = true;
+    runGuarded([&] { close = settleUnsavedEdits("closing"); });
+    if (close)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -313,7 +393,13 @@ SlotLabel* TMainForm::slotLabel(int k) const
 void TMainForm::setStatus(const std::string& narrowText)
 {
     StatusLine->setText(toQString(narrowText));
-    StatusLine->setToolTip(StatusLine->text());  // the whole text where the line cuts it
+    StatusLine->setToolTip(StatusLine->text());
+}
+
+void TMainForm::reportFailure(const std::string& narrowText)
+{
+    setStatus(narrowText);
+    showErrorBox(narrowText, kApplicationTitle);
 }
 
 }  // namespace dv

@@ -13,6 +13,8 @@
 #include "lang/languagedb.h"
 
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <string>
 
 class QLabel;
@@ -20,6 +22,7 @@ class QListWidget;
 class QPushButton;
 class QSlider;
 class QTabWidget;
+class QUndoStack;
 
 namespace dv {
 
@@ -64,8 +67,13 @@ public:
     QLabel* Label1 = nullptr;
     // The interface captions read from EditorUI.csv when the window is shown.
     Languagedb UiLanguage;
-    // Under the controls: the outcome of every module choice, load, save and language switch.
+    // Under the controls: the outcome of every module choice, load, save, edit and language
+    // switch, wrapped so the whole text shows; above it, how many changes are unsaved.
     QLabel* StatusLine = nullptr;
+    QLabel* UnsavedMarker = nullptr;
+    // The slot and stack edits since the save was loaded, for undo (Ctrl+Z) and redo
+    // (Ctrl+Shift+Z, Ctrl+Y).
+    QUndoStack* Edits = nullptr;
 
     // Event handlers; each runs inside the exception display.
     void Button_ModSelectClick(QObject* sender);
@@ -86,15 +94,31 @@ public:
     SlotLabel* slotLabel(int k) const;
     // Sets the status line (narrow text).
     void setStatus(const std::string& narrowText);
+    // Shows a failure in the status line and in the error box, whole.
+    void reportFailure(const std::string& narrowText);
+    // Before unsaved edits would be lost (`what` says by what): asks Save, Discard or Cancel.
+    // True when the caller may go on: nothing was unsaved, the edits were saved, or the
+    // user discarded them.
+    bool settleUnsavedEdits(const std::string& what);
 
     EditorState& state() { return state_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
     void bindHandlers();
+    // Whether the pages may edit: a module's catalogues and a save are loaded.
+    bool editable() const;
+    // Records an edit the document has made, refreshes the views and tells it.
+    void pushEdit(std::unique_ptr<class DocumentEdit> edit, const std::string& narrowText);
+    void showUnsavedCount();
+    // What undo and redo call: refresh, tell, count.
+    std::function<void(const std::string&, bool)> editApplied();
+    // Writes the document back; false (after telling why) when it was not saved.
+    bool saveDocument();
 
     EditorState& state_;
     bool shown_ = false;

@@ -4,9 +4,12 @@
 #include "app/file_list_box.h"
 #include "app/form_controls.h"
 #include "app/main_form.h"
+#include "app/exception_display.h"
 #include "platform/documents_folder.h"
+#include "platform/error_box.h"
 
 #include <QPushButton>
+#include <QUndoStack>
 
 #include <filesystem>
 
@@ -49,6 +52,7 @@ void TMainForm::Button_LoadClick(QObject*)
     if (!state_.module) return;
     const GameModule& module = *state_.module;
     const std::string name = fileNamePart(Sav_List->selectedPath());
+    if (!settleUnsavedEdits("loading " + name)) return;
     state_.SavPath = module.savePath(name);
 
     SaveDocument& document = state_.document;
@@ -56,28 +60,38 @@ void TMainForm::Button_LoadClick(QObject*)
         // The save loaded before, if any, stays in memory and is what a save writes.
         std::string outcome = "Could not load " + status.message();
         outcome += document.loaded() ? "; still editing " + fileNamePart(document.path()) : "; nothing loaded";
-        setStatus(outcome);
+        reportFailure(outcome);
     } else {
+        Edits->clear();
         RefreshSaveViews();
         setStatus("Loaded " + name + ": " + countOf(SaveDocument::kEditableSlots, "slots") + ", " +
                   countOf(document.stacks(), "stacks"));
     }
+    showUnsavedCount();
     // Saving writes the loaded save back to its own file, so it needs a loaded save.
     Button_Save->setEnabled(document.loaded());
 }
 
-void TMainForm::Button_SaveClick(QObject*)
+void TMainForm::Button_SaveClick(QObject*) { (void)saveDocument(); }
+
+bool TMainForm::saveDocument()
 {
     SaveDocument& document = state_.document;
     SaveWriter::Outcome outcome = document.writeBack();
+    showUnsavedCount();
     if (!outcome.status) {
-        setStatus("Not saved: " + outcome.status.message());
-        return;
+        reportFailure("Not saved: " + outcome.status.message());
+        return false;
+    }
+    if (!outcome.written) {
+        setStatus(fileNamePart(document.path()) + " has no unsaved changes; nothing was written");
+        return true;
     }
     std::string text = "Saved " + fileNamePart(document.path());
     if (!outcome.backupPath.empty())
         text += " (backup of the original: " + std::filesystem::path(outcome.backupPath).filename().string() + ")";
     setStatus(text);
+    return true;
 }
 
 }  // namespace dv

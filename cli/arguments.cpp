@@ -1,6 +1,6 @@
 #include "cli/arguments.h"
 
-#include "cli/slot_names.h"
+#include "save/slot_names.h"
 
 #include <array>
 #include <limits>

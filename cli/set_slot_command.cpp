@@ -4,7 +4,7 @@
 #include "cli/catalogue_reference.h"
 #include "cli/commands.h"
 #include "cli/save_text.h"
-#include "cli/slot_names.h"
+#include "save/slot_names.h"
 
 namespace dv::cli {
 namespace {

@@ -3,7 +3,7 @@
 #include "cli/commands.h"
 #include "cli/json_writer.h"
 #include "cli/save_text.h"
-#include "cli/slot_names.h"
+#include "save/slot_names.h"
 #include "platform/codepage.h"
 
 namespace dv::cli {

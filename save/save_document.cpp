@@ -39,6 +39,7 @@ Status SaveDocument::load(const std::string& path, const CatalogueCounts& counts
 
     image_ = std::move(image);
     writer_.noteLoaded(image_);
+    originals_.clear();
     counts_ = counts;
     fileSystemPath_ = paths::resolve(path).string();
     return Status::success();
@@ -62,10 +63,7 @@ Status SaveDocument::setSlot(int slot, int32_t item, int32_t modifier)
     if (modifier > kMaxStoredModifier)
         return Status::failure(path(), "modifier " + std::to_string(modifier) + " does not fit the slot's byte (0 to " +
                                            std::to_string(kMaxStoredModifier) + ")");
-    image_.setSlotItem(slot, item);
-    image_.setSlotAux(slot, 0);
-    image_.setSlotModifier(slot, static_cast<uint8_t>(modifier));
-    return Status::success();
+    return restoreSlot(slot, {.item = item, .aux = 0, .modifier = static_cast<uint8_t>(modifier)});
 }
 
 Status SaveDocument::setStack(int stack, int32_t troop, int32_t count)
@@ -82,11 +80,57 @@ Status SaveDocument::setStack(int stack, int32_t troop, int32_t count)
     if (count < kMinStackCount || count > kMaxStackCount)
         return Status::failure(path(), "count " + std::to_string(count) + " is out of range (" +
                                            range(kMinStackCount, kMaxStackCount) + ")");
-    image_.setStackTroop(stack, troop);
-    image_.setStackCount(stack, count);
+    return restoreStack(stack, {.troop = troop, .count = count});
+}
+
+SlotContent SaveDocument::slotContent(int slot) const
+{
+    return {image_.slotItem(slot), image_.slotAux(slot), static_cast<uint8_t>(image_.slotModifier(slot))};
+}
+
+StackContent SaveDocument::stackContent(int stack) const { return {image_.stackTroop(stack), image_.stackCount(stack)}; }
+
+Status SaveDocument::restoreSlot(int slot, const SlotContent& content)
+{
+    if (!loaded() || slot < 0 || slot >= kEditableSlots)
+        return Status::failure(path(), "slot " + std::to_string(slot) + " is not an equipment slot");
+    noteOriginal(image_.slotItemPosition(slot), Dvsavfile::kSlotRecord);
+    image_.setSlotItem(slot, content.item);
+    image_.setSlotAux(slot, content.aux);
+    image_.setSlotModifier(slot, content.modifier);
     return Status::success();
 }
 
-SaveWriter::Outcome SaveDocument::writeBack() { return writer_.writeBack(image_); }
+Status SaveDocument::restoreStack(int stack, const StackContent& content)
+{
+    if (!loaded() || stack < 0 || stack >= stacks())
+        return Status::failure(path(), "stack " + std::to_string(stack) + " is not in the party");
+    noteOriginal(image_.stackTroopPosition(stack), Dvsavfile::kStackCountOffset + sizeof(int32_t));
+    image_.setStackTroop(stack, content.troop);
+    image_.setStackCount(stack, content.count);
+    return Status::success();
+}
+
+void SaveDocument::noteOriginal(size_t position, size_t length)
+{
+    if (originals_.contains(position)) return;
+    originals_.emplace(position, std::string(image_.bytes().substr(position, length)));
+}
+
+int SaveDocument::changedRecords() const
+{
+    int changed = 0;
+    for (const auto& [position, original] : originals_)
+        changed += image_.bytes().substr(position, original.size()) != original;
+    return changed;
+}
+
+SaveWriter::Outcome SaveDocument::writeBack()
+{
+    if (loaded() && !hasChanges()) return {Status::success(), {}, false};
+    SaveWriter::Outcome outcome = writer_.writeBack(image_);
+    if (outcome.status) originals_.clear();
+    return outcome;
+}
 
 }  // namespace dv

@@ -8,9 +8,25 @@
 #include "save/save_writer.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace dv {
+
+// What one equipment slot holds, as stored.
+struct SlotContent {
+    int32_t item = -1;
+    uint16_t aux = 0;
+    uint8_t modifier = 0;
+    bool operator==(const SlotContent&) const = default;
+};
+
+// What one party stack holds.
+struct StackContent {
+    int32_t troop = 0;
+    int32_t count = 0;
+    bool operator==(const StackContent&) const = default;
+};
 
 // The sizes of the three catalogues that bound what a save may hold.
 struct CatalogueCounts {
@@ -66,20 +82,37 @@ public:
     // (0 to counts.troops - 1). Fails, changing nothing, for a value out of range.
     [[nodiscard]] Status setStack(int stack, int32_t troop, int32_t count);
 
-    // Writes the document back to its file: refused, writing nothing and leaving no backup,
-    // when the file changed on disk since it was read or cannot be written; otherwise a
-    // backup of the file's bytes on disk before the first write of the run, then the whole
-    // file replaced.
+    SlotContent slotContent(int slot) const;
+    StackContent stackContent(int stack) const;
+    // Puts back what a slot or a stack held before an edit (undo, redo). Fails, changing
+    // nothing, only for a slot or a stack that is not there.
+    [[nodiscard]] Status restoreSlot(int slot, const SlotContent& content);
+    [[nodiscard]] Status restoreStack(int stack, const StackContent& content);
+
+    // How many slots and stacks differ from the file as it was loaded or last written; an
+    // edit that is undone, or that put back what was there, is no change.
+    int changedRecords() const;
+    bool hasChanges() const { return changedRecords() > 0; }
+
+    // Writes the document back to its file. With no change since it was loaded or last
+    // written nothing is written (`written` false). Refused, writing nothing and leaving no
+    // backup, when the file changed on disk since it was read or cannot be written;
+    // otherwise a backup of the file's bytes on disk, then the whole file replaced.
     [[nodiscard]] SaveWriter::Outcome writeBack();
 
     // Tests only: the clock that names backups.
     void setBackupClock(SaveWriter::Clock clock) { writer_.setClock(std::move(clock)); }
 
 private:
+    // Keeps the bytes of the record at `position` as they were loaded, before its first edit.
+    void noteOriginal(size_t position, size_t length);
+
     Dvsavfile image_;
     SaveWriter writer_;
     CatalogueCounts counts_;
     std::string fileSystemPath_;
+    // Record position -> its bytes as loaded or last written, for every record edited since.
+    std::map<size_t, std::string> originals_;
 };
 
 }  // namespace dv

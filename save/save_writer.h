@@ -19,6 +19,7 @@ public:
     struct Outcome {
         Status status;
         std::string backupPath;  // the backup made by this write, if any (a file-system path)
+        bool written = true;     // false when there was nothing to write
     };
 
     using Clock = std::function<std::chrono::system_clock::time_point()>;

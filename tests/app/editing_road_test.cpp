@@ -130,7 +130,7 @@ TEST_F(EditingRoadTest, ChooseLoadEditSaveChangesOnlyTheEditedFields)
     clickRow(form.Inparty_trp_list, 2);
     click(form.Button_Trp_inject);
     EXPECT_EQ(partyLines(), (QStringList {"Troop_3*10", "Troop_7*25", "Troop_9*25", "0*1"}));
-    EXPECT_EQ(form.Inparty_trp_list->currentRow(), 0);
+    EXPECT_EQ(form.Inparty_trp_list->currentRow(), 2) << "the edited stack stays chosen";
 
     click(form.Button_Save);
     std::string expected = original;
@@ -326,9 +326,12 @@ TEST_F(EditingRoadTest, AFailedLoadKeepsTheImageAndSavingWritesItsOwnFile)
     clickRow(form.ListBox_Item, 7);
     click(form.Button_weapon1);
 
-    // sg01 disappears before it is loaded: the image of sg00 stays and a save writes sg00.
+    // sg01 disappears before it is loaded: the image of sg00 stays, edits and all, and a save
+    // writes sg00.
     fs::remove(mini.saveFolder() / "sg01.sav");
+    test::UnsavedQuestionRecorder questions(UnsavedChoice::Discard);
     load("sg01.sav");
+    EXPECT_EQ(questions.questions().size(), 1u);
     EXPECT_NE(status().find("sg01.sav: file not found"), std::string::npos) << status();
     EXPECT_NE(status().find("still editing sg00.sav"), std::string::npos) << status();
     EXPECT_EQ(slotCaption(0), "Mod_0\nItem_7");
@@ -345,6 +348,7 @@ TEST_F(EditingRoadTest, AFileChangedOnDiskIsNotOverwritten)
     mini.writeSave("sg00.sav", original);
     chooseModule();
     load("sg00.sav");
+    clickRow(form.ListBox_Item, 3);
     click(form.Button_weapon1);
 
     // The game wrote the save again meanwhile.
@@ -356,8 +360,11 @@ TEST_F(EditingRoadTest, AFileChangedOnDiskIsNotOverwritten)
     EXPECT_NE(status().find("Not saved"), std::string::npos) << status();
     EXPECT_NE(status().find("changed"), std::string::npos) << status();
 
-    // Loading it again makes it writable.
+    // Loading it again (the refused edit discarded) makes it writable.
+    test::UnsavedQuestionRecorder questions(UnsavedChoice::Discard);
     load("sg00.sav");
+    EXPECT_EQ(questions.questions().size(), 1u);
+    click(form.Button_weapon1);
     click(form.Button_Save);
     EXPECT_NE(status().find("Saved"), std::string::npos) << status();
 }

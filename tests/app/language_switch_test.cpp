@@ -148,7 +148,7 @@ TEST_F(CatalogueLanguageTest, AMissingModifierFileIsNamedAndTheOthersAreTranslat
     EXPECT_EQ(form.TrpList->item(3)->text(), QString::fromUtf8("Bogenschütze"));
     EXPECT_EQ(form.ListBox_itemmodifer->item(0)->text(), "") << "modifier 0 is emptied";
     EXPECT_EQ(form.ListBox_itemmodifer->item(1)->text(), "Mod_1");
-    EXPECT_EQ(form.ListBox_Item->currentRow(), 0);
+    EXPECT_EQ(form.ListBox_Item->currentRow(), -1) << "a refilled list has nothing chosen";
     EXPECT_FALSE(form.Button_Language->isEnabled());
     const std::string status = form.StatusLine->text().toStdString();
     EXPECT_NE(status.find("Language de applied: 2 item names, 0 modifier names and 1 troop names changed"), std::string::npos) << status;

@@ -11,6 +11,7 @@
 #include "platform/documents_folder.h"
 #include "platform/error_box.h"
 #include "app/exception_display.h"
+#include "app/unsaved_question.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,15 @@ namespace dv::test {
 // last. Register it once per program with ::testing::AddGlobalTestEnvironment.
 class QtApplicationEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { application_ = std::make_unique<GuardedApplication>(argc_, argv_); }
+    void SetUp() override
+    {
+        application_ = std::make_unique<GuardedApplication>(argc_, argv_);
+        // A question no test expected fails that test instead of waiting for an answer.
+        setUnsavedQuestion([](const std::string& text) {
+            ADD_FAILURE() << "unexpected question: " << text;
+            return UnsavedChoice::Cancel;
+        });
+    }
     void TearDown() override { application_.reset(); }
 
 private:
@@ -91,6 +100,31 @@ public:
 private:
     std::vector<Box> boxes_;
     ErrorBoxFunction previous_;
+};
+
+// Answers the unsaved-changes question with `answer` and records each question asked;
+// restores the question before on destruction.
+class UnsavedQuestionRecorder {
+public:
+    explicit UnsavedQuestionRecorder(UnsavedChoice answer)
+        : previous_(setUnsavedQuestion([this](const std::string& text) {
+              questions_.push_back(text);
+              return answer_;
+          })),
+          answer_(answer)
+    {
+    }
+    ~UnsavedQuestionRecorder() { setUnsavedQuestion(previous_); }
+    UnsavedQuestionRecorder(const UnsavedQuestionRecorder&) = delete;
+    UnsavedQuestionRecorder& operator=(const UnsavedQuestionRecorder&) = delete;
+
+    void answer(UnsavedChoice choice) { answer_ = choice; }
+    const std::vector<std::string>& questions() const { return questions_; }
+
+private:
+    std::vector<std::string> questions_;
+    UnsavedQuestion previous_;
+    UnsavedChoice answer_;
 };
 
 // Makes the documents folder `folder` for the object's life, whatever the machine has.

@@ -1,8 +1,8 @@
-#include "cli/slot_names.h"
+#include "save/slot_names.h"
 
 #include <algorithm>
 
-namespace dv::cli {
+namespace dv {
 namespace {
 
 bool equalNoCase(std::string_view a, std::string_view b)
@@ -27,4 +27,4 @@ std::string_view slotName(int k)
     return kSlotNames[static_cast<size_t>(k)];
 }
 
-}  // namespace dv::cli
+}  // namespace dv
