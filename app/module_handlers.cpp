@@ -7,6 +7,7 @@
 #include "app/exception_display.h"
 #include "platform/documents_folder.h"
 #include "platform/error_box.h"
+#include "platform/paths.h"
 
 #include <QPushButton>
 #include <QUndoStack>
@@ -37,7 +38,7 @@ void TMainForm::Button_ModSelectClick(QObject*)
 
     Lan_List->setMask(module.languagesMask());
     Sav_List->setMask(module.savesMask());
-    outcome += "; " + countOf(Sav_List->count(), "saves") + " in " + module.saveFolder();
+    outcome += "; " + countOf(Sav_List->count(), "saves") + " in " + paths::shown(module.saveFolder());
     setStatus(outcome);
 
     Button_ModSelect->setEnabled(false);

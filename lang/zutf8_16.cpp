@@ -199,7 +199,7 @@ bool ZUtf8_16::LoadTextFile(const std::string& fileName, std::string& out)
     const std::filesystem::path file = paths::resolve(fileName);
     std::error_code ignored;
     if (fileName.empty() || std::filesystem::status(file, ignored).type() == std::filesystem::file_type::not_found) {
-        showErrorBox(missingFileMessage(fileName), codepage::utf8ToNarrow(kMissingFileCaption));
+        showErrorBox(missingFileMessage(paths::shown(fileName)), codepage::utf8ToNarrow(kMissingFileCaption));
         return false;
     }
 

@@ -176,6 +176,13 @@ std::string sanitiseUtf8(std::string_view in)
 // default character.
 size_t skipNarrowByte(std::string_view) { return 1; }
 
+size_t skipUtf8Character(std::string_view rest)
+{
+    size_t length = 1;
+    while (length < rest.size() && (static_cast<unsigned char>(rest[length]) & 0xC0) == 0x80) ++length;
+    return length;
+}
+
 size_t skipUtf16Character(std::string_view rest)
 {
     auto unitAt = [&](size_t at) {
@@ -249,6 +256,17 @@ std::string narrowToUtf8(std::string_view narrow)
     Converter converter("UTF-8", narrowCharset());
     if (!converter.valid()) return sanitiseUtf8(narrow);
     return converter.run(narrow, "\xEF\xBF\xBD", skipNarrowByte);
+}
+
+std::string narrowToLocale(std::string_view narrow)
+{
+    const std::string locale = localeCharset();
+    if (locale == narrowCharset()) return std::string(narrow);
+    std::string utf8 = narrowToUtf8(narrow);
+    if (isUtf8Name(locale)) return utf8;
+    Converter converter(locale, "UTF-8");
+    if (!converter.valid()) return utf8;
+    return converter.run(utf8, "?", skipUtf8Character);
 }
 
 std::string utf8ToNarrow(std::string_view utf8)

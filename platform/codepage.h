@@ -29,6 +29,11 @@ std::string utf16ToNarrow(std::u16string_view text);
 // narrow set become U+FFFD.
 std::string narrowToUtf8(std::string_view narrow);
 
+// The narrow set to the locale's character set, for text written to a terminal: the narrow
+// set may be another (--codepage names the game files' set). What the locale's set lacks
+// becomes "?".
+std::string narrowToLocale(std::string_view narrow);
+
 // UTF-8 to the narrow set, for the program's own literals; what the set lacks becomes "?".
 std::string utf8ToNarrow(std::string_view utf8);
 

@@ -10,6 +10,9 @@ namespace fs = std::filesystem;
 namespace dv::paths {
 namespace {
 
+// The folder separator of this system, used where a path is shown.
+constexpr char kSeparator = '/';
+
 std::optional<fs::path>& fixedPrefix()
 {
     static std::optional<fs::path> prefix;
@@ -135,6 +138,14 @@ fs::path resolve(std::string_view windowsPath)
     }
     if (result.empty()) result = ".";
     return result;
+}
+
+std::string shown(std::string_view path)
+{
+    std::string text(path);
+    for (char& ch : text)
+        if (ch == '\\' || ch == '/') ch = kSeparator;
+    return text;
 }
 
 bool wildcardMatch(std::string_view pattern, std::string_view name)

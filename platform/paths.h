@@ -27,6 +27,10 @@ void setWinePrefix(const std::filesystem::path& prefix);
 // functions, the path ends at its first NUL.
 std::filesystem::path resolve(std::string_view windowsPath);
 
+// A path as messages show it: the same text with every folder separator ("\" or "/") made
+// the system's own, so a path built from pieces of both reads as one.
+std::string shown(std::string_view path);
+
 // Windows wildcard match: "*" and "?", case-insensitive; "*.*" matches every name, with or
 // without a dot.
 bool wildcardMatch(std::string_view pattern, std::string_view name);

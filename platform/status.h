@@ -26,13 +26,9 @@ public:
     const std::string& file() const { return file_; }
     const std::string& reason() const { return reason_; }
 
-    // "file: reason", or the reason alone when no file is concerned; empty on success.
-    [[nodiscard]] std::string message() const
-    {
-        if (ok_) return {};
-        if (file_.empty()) return reason_;
-        return file_ + ": " + reason_;
-    }
+    // "file: reason", or the reason alone when no file is concerned; empty on success. The
+    // file is shown with the system's folder separator, whichever it was built with.
+    [[nodiscard]] std::string message() const;
 
 private:
     bool ok_ = true;

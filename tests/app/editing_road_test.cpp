@@ -265,7 +265,7 @@ TEST_F(EditingRoadTest, ModuleChoiceWithoutSelectionOrWithDotEntries)
         EXPECT_TRUE(window.Button_Load->isEnabled());
         EXPECT_TRUE(window.Button_Language->isEnabled());
         // No catalogue was found, and the status line says which.
-        EXPECT_NE(window.StatusLine->text().toStdString().find(std::string("Modules\\") + c.modName + "\\item_kinds1.txt"), std::string::npos)
+        EXPECT_NE(window.StatusLine->text().toStdString().find(std::string("Modules/") + c.modName + "/item_kinds1.txt"), std::string::npos)
             << window.StatusLine->text().toStdString();
     }
 }

@@ -152,7 +152,7 @@ TEST(DvsavCatalogue, AMissingLanguageFileIsReportedAndTheRestApplies)
     std::filesystem::remove(game.module() / "languages" / "xx" / "item_kinds.csv");
     DvsavRun run = runDvsav(game.with({"--language", "xx", "catalogue", "troops", "--json"}), game.root());
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.err.find("Modules\\Vale\\languages\\xx\\item_kinds.csv"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Modules/Vale/languages/xx/item_kinds.csv"), std::string::npos) << run.err;
     EXPECT_EQ(parseJson(run.out).array()[2].toObject()["name"].toString(), utf8(GameFixture::kArcherXx));
 }
 

@@ -20,7 +20,7 @@ struct ErrorCase {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
 
-const std::string kSave = "\\Dremvale Savegames\\Vale\\sg00.sav";
+const std::string kSave = "/Dremvale Savegames/Vale/sg00.sav";
 const std::string kSeeHelp = "(see dvsav --help)";
 
 class DvsavErrors : public ::testing::TestWithParam<ErrorCase> {};
@@ -76,19 +76,19 @@ const ErrorCase kErrorCases[] = {
     // Failures: files, the save and values.
     {"missing game folder", {"--game", "/nonexistent/dremvale", "show", "sg00.sav"}, 1,
      {"/nonexistent/dremvale: cannot enter the game folder"}},
-    {"missing item catalogue", {"--module", "Nowhere", "show", "sg00.sav"}, 1, {"Modules\\Nowhere\\item_kinds1.txt"}},
-    {"missing troop catalogue", {"--module", "Bare", "show", "sg00.sav"}, 1, {"Modules\\Bare\\troops.txt"}},
-    {"missing save", {"show", "sg42.sav"}, 1, {"\\Dremvale Savegames\\Vale\\sg42.sav"}},
+    {"missing item catalogue", {"--module", "Nowhere", "show", "sg00.sav"}, 1, {"Modules/Nowhere/item_kinds1.txt"}},
+    {"missing troop catalogue", {"--module", "Bare", "show", "sg00.sav"}, 1, {"Modules/Bare/troops.txt"}},
+    {"missing save", {"show", "sg42.sav"}, 1, {"/Dremvale Savegames/Vale/sg42.sav"}},
     {"not a save", {"show", "sg09.sav", "--json"}, 1, {"sg09.sav: not a save, or one of another kind: neither the equipment slots"}},
     {"slot edit on no save", {"set-slot", "sg09.sav", "head", "1"}, 1, {"sg09.sav: not a save"}},
     {"stack edit on no save", {"set-stack", "sg09.sav", "0", "1", "5"}, 1, {"sg09.sav: not a save"}},
     {"item index beyond the catalogue", {"set-slot", "sg00.sav", "head", "5"}, 1,
-     {"Modules\\Vale\\item_kinds1.txt: item 5 is out of the catalogue (it holds items 0 to 4)"}},
+     {"Modules/Vale/item_kinds1.txt: item 5 is out of the catalogue (it holds items 0 to 4)"}},
     {"negative item index", {"set-slot", "sg00.sav", "head", "-1"}, 1, {"item_kinds1.txt: item -1 is out of the catalogue"}},
     {"modifier index beyond the catalogue", {"set-slot", "sg00.sav", "head", "1", "4"}, 1,
-     {"data\\item_modifiers.txt: modifier 4 is out of the catalogue"}},
+     {"data/item_modifiers.txt: modifier 4 is out of the catalogue"}},
     {"troop index beyond the catalogue", {"set-stack", "sg00.sav", "0", "4", "5"}, 1,
-     {"Modules\\Vale\\troops.txt: troop 4 is out of the catalogue"}},
+     {"Modules/Vale/troops.txt: troop 4 is out of the catalogue"}},
     {"unknown item id", {"set-slot", "sg00.sav", "head", "itm_crown"}, 1, {"item_kinds1.txt: no item has the id 'itm_crown'"}},
     {"unknown modifier id", {"set-slot", "sg00.sav", "head", "1", "imod_shiny"}, 1, {"no modifier has the id 'imod_shiny'"}},
     {"unknown troop id", {"set-stack", "sg00.sav", "0", "trp_dragon", "5"}, 1, {"troops.txt: no troop has the id 'trp_dragon'"}},
@@ -98,7 +98,7 @@ const ErrorCase kErrorCases[] = {
     {"stack beyond the party", {"set-stack", "sg00.sav", "3", "1", "5"}, 1,
      {kSave + ": stack 3 is not in the party (it holds stacks 0 to 2)"}},
     {"unreadable language file", {"--language", "broken", "set-slot", "sg00.sav", "head", "1"}, 1,
-     {"Modules\\Vale\\languages\\broken\\item_kinds.csv"}},
+     {"Modules/Vale/languages/broken/item_kinds.csv"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DvsavErrors, ::testing::ValuesIn(kErrorCases), [](const auto& info) {

@@ -187,9 +187,9 @@ TEST(LoadTextFileTest, AMissingFileShowsTheErrorBoxOnceInTheNarrowSet)
 {
     const MissingFileMessage cases[] = {
         {"UTF-8",
-         "load C:\\Game\\missing\\EditorUI.csv language file failed\n\nfile not foundor opened by other program\xEF\xBC\x81",
+         "load C:/Game/missing/EditorUI.csv language file failed\n\nfile not foundor opened by other program\xEF\xBC\x81",
          "\xE9\x94\x99\xE8\xAF\xAF"},
-        {"CP936", "load C:\\Game\\missing\\EditorUI.csv language file failed\n\nfile not foundor opened by other program\xA3\xA1",
+        {"CP936", "load C:/Game/missing/EditorUI.csv language file failed\n\nfile not foundor opened by other program\xA3\xA1",
          "\xB4\xED\xCE\xF3"},
     };
     paths::setWinePrefix("/nonexistent-dv-prefix");

@@ -78,14 +78,14 @@ TEST(ReadWholeFile, FailuresNameTheFileAndLeaveTheBytesAsTheyWere)
         std::string text = "before";
         const Status textRead = readWholeFile(c.file, "Shown\\Name.txt", text);
         EXPECT_FALSE(textRead);
-        EXPECT_EQ(textRead.message(), std::string("Shown\\Name.txt: ") + c.reason);
+        EXPECT_EQ(textRead.message(), std::string("Shown/Name.txt: ") + c.reason) << "shown with the system's separator";
         EXPECT_EQ(text, "before");
 
         FileBytes bytes;
         ASSERT_TRUE(readWholeFile(kept, "kept", bytes));
         const Status bytesRead = readWholeFile(c.file, "Shown\\Name.txt", bytes);
         EXPECT_FALSE(bytesRead);
-        EXPECT_EQ(bytesRead.message(), std::string("Shown\\Name.txt: ") + c.reason);
+        EXPECT_EQ(bytesRead.message(), std::string("Shown/Name.txt: ") + c.reason);
         EXPECT_EQ(bytes.view(), "kept bytes");
     }
 }
