@@ -2,6 +2,7 @@
 
 #include "save/slot_names.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <vector>
@@ -17,12 +18,13 @@ struct CommandShape {
     bool json;  // takes --json
 };
 
-constexpr std::array<CommandShape, 5> kCommands = {{
+constexpr std::array<CommandShape, 6> kCommands = {{
     {Command::Saves, "saves", 0, 0, true},
     {Command::Catalogue, "catalogue", 1, 1, true},
     {Command::Show, "show", 1, 1, true},
     {Command::SetSlot, "set-slot", 3, 4, false},
     {Command::SetStack, "set-stack", 4, 4, false},
+    {Command::Edit, "edit", 1, 1, false},
 }};
 
 constexpr std::array<std::string_view, 3> kCatalogueNames = {"items", "modifiers", "troops"};
@@ -30,7 +32,7 @@ constexpr std::array<std::string_view, 3> kCatalogueNames = {"items", "modifiers
 const CommandShape* findCommand(std::string_view name)
 {
     for (const CommandShape& shape : kCommands)
-        if (shape.name == name) return &shape;
+        if (isWord(name, shape.name)) return &shape;
     return nullptr;
 }
 
@@ -42,10 +44,17 @@ std::optional<std::string>* valueOption(Arguments& a, std::string_view name)
     if (name == "--documents") return &a.documents;
     if (name == "--codepage") return &a.codepage;
     if (name == "--language") return &a.language;
+    if (name == "--from") return &a.from;
     return nullptr;
 }
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+Outcome unknownSlot(std::string_view text)
+{
+    return Outcome::usage("unknown slot " + quoted(text) +
+                          "; use 0 to 8 or weapon1, weapon2, weapon3, weapon4, head, body, leg, hand, horse");
+}
 
 // Fills the command's fields from its operands (their number is already checked).
 Outcome takeOperands(Arguments& a, const std::vector<std::string>& ops)
@@ -56,41 +65,70 @@ Outcome takeOperands(Arguments& a, const std::vector<std::string>& ops)
         return {};
     case Command::Catalogue:
         for (size_t i = 0; i < kCatalogueNames.size(); ++i)
-            if (ops[0] == kCatalogueNames[i]) {
+            if (isWord(ops[0], kCatalogueNames[i])) {
                 a.catalogue = static_cast<CatalogueKind>(i);
                 return {};
             }
         return Outcome::usage("unknown catalogue " + quoted(ops[0]) + "; use items, modifiers or troops");
     case Command::Show:
+    case Command::Edit:
         a.save = ops[0];
         return {};
     case Command::SetSlot: {
         a.save = ops[0];
         std::optional<int> slot = parseSlot(ops[1]);
-        if (!slot)
-            return Outcome::usage("unknown slot " + quoted(ops[1]) +
-                                  "; use 0 to 8 or weapon1, weapon2, weapon3, weapon4, head, body, leg, hand, horse");
-        a.slot = *slot;
-        a.item = ops[2];
-        if (ops.size() > 3) a.modifier = ops[3];
+        if (!slot) return unknownSlot(ops[1]);
+        a.slotEdits.push_back({*slot, ops[2], ops.size() > 3 ? ops[3] : "0", {}});
         return {};
     }
-    case Command::SetStack: {
+    case Command::SetStack:
         a.save = ops[0];
-        std::optional<int64_t> stack = parseInteger(ops[1]);
-        if (!stack || *stack < 0) return Outcome::usage("STACK must be a number from 0, not " + quoted(ops[1]));
-        a.stack = *stack > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(*stack);
-        a.troop = ops[2];
-        std::optional<int64_t> count = parseInteger(ops[3]);
-        if (!count) return Outcome::usage("COUNT must be a number, not " + quoted(ops[3]));
-        a.count = *count;
+        a.stackEdits.push_back({ops[1], ops[2], ops[3], {}});
         return {};
-    }
     }
     return {};
 }
 
 }  // namespace
+
+bool isWord(std::string_view word, std::string_view keyword)
+{
+    auto lower = [](char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; };
+    return word.size() == keyword.size() &&
+           std::equal(word.begin(), word.end(), keyword.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+Outcome parseSlotEdit(std::string_view text, SlotEditRequest& request)
+{
+    const size_t equals = text.find('=');
+    if (equals == std::string_view::npos || equals + 1 == text.size())
+        return Outcome::usage("--slot " + quoted(text) + " must be SLOT=ITEM or SLOT=ITEM:MODIFIER");
+    std::optional<int> slot = parseSlot(text.substr(0, equals));
+    if (!slot) return unknownSlot(text.substr(0, equals));
+    std::string_view value = text.substr(equals + 1);
+    const size_t colon = value.find(':');
+    request.slot = *slot;
+    request.item = std::string(value.substr(0, colon));
+    request.modifier = colon == std::string_view::npos ? "0" : std::string(value.substr(colon + 1));
+    request.source = "--slot " + std::string(text);
+    if (request.item.empty() || request.modifier.empty())
+        return Outcome::usage("--slot " + quoted(text) + " must be SLOT=ITEM or SLOT=ITEM:MODIFIER");
+    return {};
+}
+
+Outcome parseStackEdit(std::string_view text, StackEditRequest& request)
+{
+    const size_t equals = text.find('=');
+    const size_t colon = text.find(':', equals == std::string_view::npos ? 0 : equals);
+    if (equals == std::string_view::npos || colon == std::string_view::npos || equals == 0 || colon == equals + 1 ||
+        colon + 1 == text.size())
+        return Outcome::usage("--stack " + quoted(text) + " must be STACK=TROOP:COUNT");
+    request.stack = std::string(text.substr(0, equals));
+    request.troop = std::string(text.substr(equals + 1, colon - equals - 1));
+    request.count = std::string(text.substr(colon + 1));
+    request.source = "--stack " + std::string(text);
+    return {};
+}
 
 std::optional<int64_t> parseInteger(std::string_view text)
 {
@@ -133,6 +171,7 @@ ParsedArguments parseArguments(std::span<const std::string> args)
 
     const CommandShape* shape = nullptr;
     std::vector<std::string> operands;
+    bool editOptions = false;  // --slot or --stack given
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -155,6 +194,25 @@ ParsedArguments parseArguments(std::span<const std::string> args)
                     if (i + 1 >= args.size()) return fail(name + " needs a value");
                     *slot = args[++i];
                 }
+            } else if (name == "--slot" || name == "--stack") {
+                std::string value;
+                if (eq != std::string::npos) {
+                    value = arg.substr(eq + 1);
+                } else {
+                    if (i + 1 >= args.size()) return fail(name + " needs a value");
+                    value = args[++i];
+                }
+                Outcome edit;
+                if (name == "--slot") {
+                    edit = parseSlotEdit(value, a.slotEdits.emplace_back());
+                } else {
+                    edit = parseStackEdit(value, a.stackEdits.emplace_back());
+                }
+                if (!edit) {
+                    parsed.outcome = edit;
+                    return parsed;
+                }
+                editOptions = true;
             } else {
                 return fail("unknown option " + name);
             }
@@ -172,6 +230,11 @@ ParsedArguments parseArguments(std::span<const std::string> args)
     if (operands.size() < shape->minOperands) return fail(std::string(shape->name) + ": too few arguments");
     if (operands.size() > shape->maxOperands) return fail(std::string(shape->name) + ": too many arguments");
     if (a.json && !shape->json) return fail(std::string(shape->name) + " takes no --json");
+    if ((editOptions || a.from) && a.command != Command::Edit)
+        return fail("--slot, --stack and --from are for the edit command");
+    if (a.command == Command::Edit && !editOptions && !a.from)
+        return fail("edit: give the edits with --slot, --stack or --from");
+    if (a.from && a.from->empty()) return fail("--from needs a file");
     if (!a.module || a.module->empty()) return fail("--module NAME is needed");
     if (a.game && a.game->empty()) return fail("--game needs a folder");
     if (a.documents && a.documents->empty()) return fail("--documents needs a folder");

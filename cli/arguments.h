@@ -9,11 +9,34 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dv::cli {
 
-enum class Command { None, Saves, Catalogue, Show, SetSlot, SetStack };
+enum class Command { None, Saves, Catalogue, Show, SetSlot, SetStack, Edit };
 enum class CatalogueKind { Items, Modifiers, Troops };
+
+// One slot edit as the user wrote it: the slot is known, the item and modifier are texts
+// that name catalogue entries (an index, an id, or "none").
+struct SlotEditRequest {
+    int slot = 0;
+    std::string item;
+    std::string modifier = "0";
+    std::string source;  // how the user wrote it, to name it in messages (empty: the only edit)
+    // From a document in the shape show --json prints: a slot that already holds this item
+    // and modifier is left as it is (its aux kept), whatever the catalogues hold.
+    bool fromDocument = false;
+};
+
+// One stack edit as the user wrote it; numbers are checked when it is applied, so a
+// malformed and an out-of-range value get the same answer.
+struct StackEditRequest {
+    std::string stack;
+    std::string troop;
+    std::string count;
+    std::string source;
+    bool fromDocument = false;  // as for slots: a stack that holds this already is left alone
+};
 
 struct Arguments {
     // Options; each may stand before or after the command, as "--name VALUE" or "--name=VALUE".
@@ -27,13 +50,12 @@ struct Arguments {
 
     Command command = Command::None;
     CatalogueKind catalogue = CatalogueKind::Items;  // catalogue
-    std::string save;                                // show, set-slot, set-stack: as given
-    int slot = 0;                                    // set-slot: 0 to 8
-    std::string item;                                // set-slot: an index or an id, as given
-    std::string modifier = "0";                      // set-slot: an index or an id, as given
-    int stack = 0;                                   // set-stack: 0 or more (large values clamp)
-    std::string troop;                               // set-stack: an index or an id, as given
-    int64_t count = 0;                               // set-stack: as written (large values clamp)
+    std::string save;                                // show, set-slot, set-stack, edit: as given
+    // set-slot and set-stack give one edit; edit any number (--slot, --stack), and --from
+    // names a JSON document in the shape `show --json` prints.
+    std::vector<SlotEditRequest> slotEdits;
+    std::vector<StackEditRequest> stackEdits;
+    std::optional<std::string> from;
 };
 
 struct ParsedArguments {
@@ -46,6 +68,14 @@ struct ParsedArguments {
 
 std::string_view commandName(Command command);
 std::string_view catalogueName(CatalogueKind kind);
+
+// "SLOT=ITEM[:MODIFIER]" and "STACK=TROOP:COUNT" as --slot and --stack take them; a usage
+// error names the text.
+[[nodiscard]] Outcome parseSlotEdit(std::string_view text, SlotEditRequest& request);
+[[nodiscard]] Outcome parseStackEdit(std::string_view text, StackEditRequest& request);
+
+// Whether `word` is `keyword` in any letter case.
+bool isWord(std::string_view word, std::string_view keyword);
 
 // A whole decimal number, optionally signed; values beyond int64 clamp to its limits.
 // Nullopt for anything else (blanks, a sign alone, other characters).

@@ -20,7 +20,7 @@ struct CommandContext {
 [[nodiscard]] Outcome runSaves(const CommandContext& context);
 [[nodiscard]] Outcome runCatalogue(const CommandContext& context);
 [[nodiscard]] Outcome runShow(const CommandContext& context);
-[[nodiscard]] Outcome runSetSlot(const CommandContext& context);
-[[nodiscard]] Outcome runSetStack(const CommandContext& context);
+// set-slot, set-stack and edit: the edits in `args`, then one write.
+[[nodiscard]] Outcome runEdit(const CommandContext& context);
 
 }  // namespace dv::cli

@@ -5,12 +5,38 @@
 #include "cli/help_text.h"
 #include "game/game_module.h"
 #include "game/startup_options.h"
+#include "platform/codepage.h"
+#include "platform/documents_folder.h"
+#include "platform/error_box.h"
+#include "platform/paths.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <sstream>
 
 namespace dv::cli {
 namespace {
+
+// Gives the module's catalogues the names of `language`: a language the module does not have
+// fails, naming the ones it has; a file that translated no name is noted on `err`.
+Outcome applyLanguage(GameModule& module, const std::string& language, std::ostream& err)
+{
+    const std::vector<std::string> languages = module.languages();
+    if (std::find(languages.begin(), languages.end(), language) == languages.end()) {
+        std::string have;
+        for (const std::string& name : languages) have += (have.empty() ? "" : ", ") + name;
+        return Outcome::failure(paths::shown(module.languagesMask().substr(0, module.languagesMask().size() - 3)) +
+                                language + ": the module has no such language (" +
+                                (have.empty() ? std::string("it has none") : "it has " + have) + ")");
+    }
+    GameModule::LanguageApplied applied = module.applyLanguage(language);
+    const std::pair<int, const char*> counts[] = {
+        {applied.items, "item"}, {applied.modifiers, "modifier"}, {applied.troops, "troop"}};
+    for (const auto& [count, what] : counts)
+        if (count == 0) err << "dvsav: language " << language << " translated no " << what << " name\n";
+    return {};
+}
 
 // Everything after the arguments were parsed; may throw what the platform throws.
 Outcome run(Arguments arguments, std::ostream& out, std::ostream& err)
@@ -20,6 +46,7 @@ Outcome run(Arguments arguments, std::ostream& out, std::ostream& err)
     std::error_code ignored;
     if (arguments.save.find('/') != std::string::npos && arguments.save.front() != '/')
         arguments.save = std::filesystem::absolute(arguments.save, ignored).string();
+    if (arguments.from) arguments.from = std::filesystem::absolute(*arguments.from, ignored).string();
     StartupOutcome started = applyStartupOptions({arguments.game, arguments.documents, arguments.codepage});
     switch (started.kind) {
     case StartupOutcome::Kind::Started: break;
@@ -29,15 +56,25 @@ Outcome run(Arguments arguments, std::ostream& out, std::ostream& err)
 
     GameModule module(*arguments.module);
     CommandContext context {arguments, module, out, err};
+    // A save named by its bare name lies in the documents folder, which must be known.
+    const bool needsSaveFolder = arguments.command == Command::Saves ||
+                                 (!arguments.save.empty() && isBareFileName(arguments.save));
+    if (needsSaveFolder && documentsFolder().empty())
+        return Outcome::failure("no documents folder was found (looked at " + documentsFolderSources() +
+                                "), so the module's save folder is unknown; name it with --documents DIR" +
+                                (arguments.save.empty() ? std::string() : " or give SAVE as a path"));
     if (arguments.command == Command::Saves) return runSaves(context);
 
     if (Status loaded = module.loadCatalogues(); !loaded) return Outcome::failure(loaded);
-    if (arguments.language) (void)module.applyLanguage(*arguments.language);
+    if (arguments.language) {
+        if (Outcome applied = applyLanguage(module, *arguments.language, err); !applied) return applied;
+    }
     switch (arguments.command) {
     case Command::Catalogue: return runCatalogue(context);
     case Command::Show: return runShow(context);
-    case Command::SetSlot: return runSetSlot(context);
-    case Command::SetStack: return runSetStack(context);
+    case Command::SetSlot:
+    case Command::SetStack:
+    case Command::Edit: return runEdit(context);
     case Command::None:
     case Command::Saves: break;
     }
@@ -46,14 +83,22 @@ Outcome run(Arguments arguments, std::ostream& out, std::ostream& err)
 
 }  // namespace
 
-int runDvsav(std::span<const std::string> args, std::ostream& out, std::ostream& err)
+int runDvsav(std::span<const std::string> args, std::ostream& terminalOut, std::ostream& terminalErr)
 {
+    // Texts are gathered in the narrow set (the game files' own) and written in the locale's
+    // set at the end, so --codepage changes what is read, not what the terminal shows. JSON
+    // is UTF-8 already.
     ParsedArguments parsed = parseArguments(args);
     Outcome outcome = parsed.outcome;
     if (outcome && parsed.arguments.help) {
-        out << helpText(parsed.arguments.command);
+        terminalOut << helpText(parsed.arguments.command);
         return Outcome::kExitSuccess;
     }
+    std::ostringstream out;
+    std::ostringstream err;
+    ErrorBoxFunction previousBox = setErrorBox([&err](const std::string& text, const std::string& caption) {
+        err << caption << ": " << text << '\n';
+    });
     if (outcome) {
         try {
             outcome = run(parsed.arguments, out, err);
@@ -62,12 +107,16 @@ int runDvsav(std::span<const std::string> args, std::ostream& out, std::ostream&
             outcome = Outcome::failure(e.what());
         }
     }
-    out.flush();
     switch (outcome.kind()) {
     case Outcome::Kind::Success: break;
     case Outcome::Kind::Usage: err << "dvsav: " << outcome.message() << " (see dvsav --help)\n"; break;
     case Outcome::Kind::Failure: err << "dvsav: " << outcome.message() << '\n'; break;
     }
+    setErrorBox(std::move(previousBox));
+    terminalOut << (parsed.arguments.json ? out.str() : codepage::narrowToLocale(out.str()));
+    terminalOut.flush();
+    terminalErr << codepage::narrowToLocale(err.str());
+    terminalErr.flush();
     return outcome.exitStatus();
 }
 

@@ -13,6 +13,7 @@ commands:
   show SAVE                           slots 0-8 and the party stacks, with names
   set-slot SAVE SLOT ITEM [MODIFIER]  put an item (and a modifier, default 0) into a slot, then save
   set-stack SAVE STACK TROOP COUNT    replace a party stack's troop and count, then save
+  edit SAVE --slot ... --stack ...    several edits (or --from FILE), all or nothing, one save
 
 options:
   --game DIR        the game's folder (default: the current folder); a relative SAVE
@@ -20,16 +21,19 @@ options:
   --module NAME     the module's folder name under Modules (every command needs it)
   --documents DIR   the documents folder that holds "Dremvale Savegames"
                     (default: the Wine prefix's registry, else the XDG documents folder)
-  --codepage NAME   the narrow character set of the game's texts, an iconv name
-                    (CP936, GB18030, CP1252 ...; default: the locale's)
+  --codepage NAME   the character set of the game's files, an iconv name (CP936,
+                    GB18030, CP1252 ...; default: the locale's); what dvsav prints is
+                    in the locale's set all the same (JSON in UTF-8)
   --language NAME   translate item, modifier and troop names with the module's
                     languages/NAME folder
   --json            (saves, catalogue, show) print one JSON document, in UTF-8
   --help            this help; dvsav COMMAND --help for one command's
 
 SAVE is a path, or a bare file name in the module's save folder. ITEM, MODIFIER and TROOP
-are a catalogue index or an id as the catalogue file has it. Each save is backed up beside
-itself before it is first written, and never written when it changed since it was read.
+are a catalogue index or an id as the catalogue file has it; words such as none and slot
+names may be written in any letter case. A save is backed up beside itself before it is
+written (not again while its newest backup holds the same bytes), never written when it
+changed since it was read, and not written at all when the edits change no byte.
 
 exit status: 0 done, 1 failed (the message names the file and the reason), 2 usage error.
 )";
@@ -53,18 +57,19 @@ order, as the editor reads them. --language takes the names from the module's la
 constexpr const char* kShow = R"(usage: dvsav --module NAME [--language LANG] show SAVE [--json]
 
 Shows equipment slots 0 to 8 (item and modifier, by index and name) and the stacks of the
-party (troop name*count and the troop index). A part that cannot be located is reported and
-the rest is still shown; a file where neither can be located fails as no save.
+party (troop name*count and the troop index). A file where the slots or the party cannot be
+located fails as no save, as it does in the window.
 --json prints {"file", "size", "slots": [{"slot", "name", "item", "item_name", "modifier",
-"modifier_name"}], "party": [{"stack", "troop", "troop_name", "count"}], "missing": [...]}.
+"modifier_name"}], "party": [{"stack", "troop", "troop_name", "count"}]}; edit --from takes
+that document back.
 )";
 
 constexpr const char* kSetSlot = R"(usage: dvsav --module NAME set-slot SAVE SLOT ITEM [MODIFIER]
 
 Puts ITEM with MODIFIER (default 0) into SLOT and writes the save back.
   SLOT      0-8, or weapon1, weapon2, weapon3, weapon4, head, body, leg, hand, horse
-  ITEM      an item index or id; 0 or none empties the slot (stored as -1)
-  MODIFIER  a modifier index or id; the slot stores its low 8 bits
+  ITEM      an item index or id; 0, -1 or none empties the slot (stored as -1)
+  MODIFIER  a modifier index or id (0 to 255: the slot stores one byte); none is 0
 The slot's aux field becomes 0; its other bytes and every other byte of the file stay as they
 are. Prints the change and the name of the backup.
 )";
@@ -74,6 +79,21 @@ constexpr const char* kSetStack = R"(usage: dvsav --module NAME set-stack SAVE S
 Replaces party stack STACK (0 is the first) with COUNT (1 to 500) of TROOP (an index or id)
 and writes the save back. The number of stacks and every other byte of the file stay as they
 are. Prints the change and the name of the backup.
+)";
+
+constexpr const char* kEdit = R"(usage: dvsav --module NAME edit SAVE [--slot SLOT=ITEM[:MODIFIER]]... [--stack STACK=TROOP:COUNT]...
+                                     [--from FILE]
+
+Makes every edit in memory, then writes the save back once, with one backup. When one edit
+cannot be made (an unknown id, a value out of range) nothing is written and the message
+names that edit. An edit list that changes no byte writes nothing.
+  --slot horse=none, --slot head=itm_great_helm:imod_reinforced   as set-slot
+  --stack 2=trp_vale_knight:40                                     as set-stack
+  --from FILE   a JSON document in the shape show --json prints: its "slots" (slot, item,
+                modifier) and "party" (stack, troop, count); other fields are ignored, and
+                an entry that holds what the save holds already is left as it is. So
+                show --json > s.json, change s.json, edit SAVE --from s.json.
+Prints each change and the name of the backup.
 )";
 
 }  // namespace
@@ -87,6 +107,7 @@ std::string helpText(Command command)
     case Command::Show: return kShow;
     case Command::SetSlot: return kSetSlot;
     case Command::SetStack: return kSetStack;
+    case Command::Edit: return kEdit;
     }
     return kOverview;
 }

@@ -121,6 +121,17 @@ std::string fromXdgUserDirs()
 
 void setDocumentsOverride(std::optional<std::string> folder) { documentsOverride() = std::move(folder); }
 
+std::string documentsFolderSources()
+{
+    if (documentsOverride()) return "the folder given as the documents folder";
+    if (fs::path prefix = paths::winePrefix(); !prefix.empty())
+        return "the value \"Personal\" of the Wine prefix's registry (" + (prefix / "user.reg").string() + ")";
+    std::string home = environment("HOME");
+    fs::path config = environment("XDG_CONFIG_HOME");
+    if (config.empty() || config.is_relative()) config = fs::path(home.empty() ? "~" : home) / ".config";
+    return "XDG_DOCUMENTS_DIR in " + (config / "user-dirs.dirs").string() + " (no Wine prefix was found)";
+}
+
 std::string documentsFolder()
 {
     if (documentsOverride()) return *documentsOverride();

@@ -20,5 +20,7 @@ namespace dv {
 
 void setDocumentsOverride(std::optional<std::string> folder);
 std::string documentsFolder();
+// Where documentsFolder() looks, in words, for a message when it finds nothing.
+std::string documentsFolderSources();
 
 }  // namespace dv

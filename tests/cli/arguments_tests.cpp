@@ -24,23 +24,44 @@ TEST(Arguments, OptionsStandBeforeOrAfterTheCommandInBothForms)
     EXPECT_EQ(a.documents, "/d");
     EXPECT_EQ(a.codepage, "CP936");
     EXPECT_EQ(a.save, "sg00.sav");
-    EXPECT_EQ(a.slot, 4);
-    EXPECT_EQ(a.item, "itm_x");
-    EXPECT_EQ(a.modifier, "imod_y");
+    ASSERT_EQ(a.slotEdits.size(), 1u);
+    EXPECT_EQ(a.slotEdits[0].slot, 4);
+    EXPECT_EQ(a.slotEdits[0].item, "itm_x");
+    EXPECT_EQ(a.slotEdits[0].modifier, "imod_y");
 }
 
 TEST(Arguments, CommandsTakeTheirOperands)
 {
     ParsedArguments stack = parse({"--module", "M", "set-stack", "sg.sav", "2", "-5", "+500"});
     ASSERT_TRUE(stack.outcome) << stack.outcome.message();
-    EXPECT_EQ(stack.arguments.stack, 2);
-    EXPECT_EQ(stack.arguments.troop, "-5");  // a negative number is an operand, not an option
-    EXPECT_EQ(stack.arguments.count, 500);
+    ASSERT_EQ(stack.arguments.stackEdits.size(), 1u);
+    EXPECT_EQ(stack.arguments.stackEdits[0].stack, "2");
+    EXPECT_EQ(stack.arguments.stackEdits[0].troop, "-5");  // a negative number is an operand, not an option
+    EXPECT_EQ(stack.arguments.stackEdits[0].count, "+500");
 
     ParsedArguments slot = parse({"--module", "M", "set-slot", "sg.sav", "Horse", "0"});
     ASSERT_TRUE(slot.outcome);
-    EXPECT_EQ(slot.arguments.slot, 8);
-    EXPECT_EQ(slot.arguments.modifier, "0");
+    ASSERT_EQ(slot.arguments.slotEdits.size(), 1u);
+    EXPECT_EQ(slot.arguments.slotEdits[0].slot, 8);
+    EXPECT_EQ(slot.arguments.slotEdits[0].modifier, "0");
+
+    // edit takes any number of slot and stack edits, in both option forms, and a file.
+    ParsedArguments batch = parse({"--module", "M", "EDIT", "sg.sav", "--slot", "horse=none", "--slot=0=itm_1:imod_2",
+                                   "--stack", "2=trp_knight:40", "--from", "edits.json"});
+    ASSERT_TRUE(batch.outcome) << batch.outcome.message();
+    EXPECT_EQ(batch.arguments.command, Command::Edit);
+    ASSERT_EQ(batch.arguments.slotEdits.size(), 2u);
+    EXPECT_EQ(batch.arguments.slotEdits[0].slot, 8);
+    EXPECT_EQ(batch.arguments.slotEdits[0].item, "none");
+    EXPECT_EQ(batch.arguments.slotEdits[0].modifier, "0");
+    EXPECT_EQ(batch.arguments.slotEdits[1].slot, 0);
+    EXPECT_EQ(batch.arguments.slotEdits[1].item, "itm_1");
+    EXPECT_EQ(batch.arguments.slotEdits[1].modifier, "imod_2");
+    ASSERT_EQ(batch.arguments.stackEdits.size(), 1u);
+    EXPECT_EQ(batch.arguments.stackEdits[0].stack, "2");
+    EXPECT_EQ(batch.arguments.stackEdits[0].troop, "trp_knight");
+    EXPECT_EQ(batch.arguments.stackEdits[0].count, "40");
+    EXPECT_EQ(batch.arguments.from, "edits.json");
 
     ParsedArguments list = parse({"--module", "M", "catalogue", "troops", "--json"});
     ASSERT_TRUE(list.outcome);
@@ -73,8 +94,8 @@ TEST(Arguments, SlotsByNumberOrNameInSlotOrder)
         ParsedArguments byName = parse({"--module", "M", "set-slot", "s", names[k], "1"});
         ParsedArguments byNumber = parse({"--module", "M", "set-slot", "s", std::to_string(k), "1"});
         ASSERT_TRUE(byName.outcome && byNumber.outcome) << names[k];
-        EXPECT_EQ(byName.arguments.slot, k);
-        EXPECT_EQ(byNumber.arguments.slot, k);
+        EXPECT_EQ(byName.arguments.slotEdits.at(0).slot, k);
+        EXPECT_EQ(byNumber.arguments.slotEdits.at(0).slot, k);
     }
 }
 
@@ -100,9 +121,13 @@ TEST(Arguments, UsageErrors)
         {{"--module", "M", "catalogue", "weapons"}, "unknown catalogue 'weapons'"},
         {{"--module", "M", "set-slot", "s", "10", "1"}, "unknown slot '10'"},
         {{"--module", "M", "set-slot", "s", "", "1"}, "unknown slot ''"},
-        {{"--module", "M", "set-stack", "s", "1x", "1", "5"}, "STACK must be a number"},
-        {{"--module", "M", "set-stack", "s", "0", "1", "5.0"}, "COUNT must be a number"},
-        {{"--module", "M", "set-stack", "s", "0", "1", "-"}, "COUNT must be a number"},
+        {{"--module", "M", "edit", "s"}, "edit: give the edits with --slot, --stack or --from"},
+        {{"--module", "M", "show", "s", "--slot", "head=1"}, "--slot, --stack and --from are for the edit command"},
+        {{"--module", "M", "edit", "s", "--slot", "head"}, "--slot 'head' must be SLOT=ITEM or SLOT=ITEM:MODIFIER"},
+        {{"--module", "M", "edit", "s", "--slot", "feet=1"}, "unknown slot 'feet'"},
+        {{"--module", "M", "edit", "s", "--slot", "head=1:"}, "--slot 'head=1:' must be SLOT=ITEM"},
+        {{"--module", "M", "edit", "s", "--stack", "2=trp_knight"}, "--stack '2=trp_knight' must be STACK=TROOP:COUNT"},
+        {{"--module", "M", "edit", "s", "--stack", "=1:5"}, "--stack '=1:5' must be STACK=TROOP:COUNT"},
         {{"--module", "M", "--game=", "saves"}, "--game needs a folder"},
         {{"--module", "M", "--language=", "saves"}, "--language needs a name"},
     };

@@ -131,14 +131,14 @@ TEST(DvsavCatalogue, JsonHoldsTheTranslatedNamesInUtf8)
     }
 }
 
-TEST(DvsavCatalogue, ACodePageChangesTheNarrowBytesButNotTheJson)
+TEST(DvsavCatalogue, ACodePageNamesTheGameFilesSetWhileTheTerminalGetsTheLocales)
 {
     GameFixture game;
     std::vector<std::string> args = game.with({"--codepage", "CP1252", "--language", "xx", "catalogue", "items"});
     DvsavRun text = runDvsav(args, game.root());
     ASSERT_EQ(text.exitCode, 0) << text.err;
-    // "Épée" in CP1252, printed as the narrow bytes it is.
-    EXPECT_NE(text.out.find("1\titm_sword\t\xC9p\xE9" "e \"longue\" \\ 2\n"), std::string::npos) << text.out;
+    // The file holds "Épée" in CP1252; the UTF-8 terminal (LC_ALL=C.UTF-8) gets it in UTF-8.
+    EXPECT_NE(text.out.find("1\titm_sword\t\xC3\x89p\xC3\xA9" "e \"longue\" \\ 2\n"), std::string::npos) << text.out;
 
     args.push_back("--json");
     DvsavRun json = runDvsav(args, game.root());

@@ -1,0 +1,196 @@
+// `set-slot`, `set-stack` and `edit`: the window's slot and stack edits, then one save. Every
+// edit is checked and made in memory first; one that cannot be made means nothing is written
+// (all or nothing), and the message names that edit. One backup and one write for the whole
+// batch; a batch that changes no byte writes nothing.
+#include "cli/catalogue_reference.h"
+#include "cli/commands.h"
+#include "cli/save_text.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "save/slot_names.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <limits>
+
+namespace dv::cli {
+namespace {
+
+// An item text that empties the slot: "none" in any case, 0 (the item list's first entry,
+// which the window treats as no item) and -1 (what an empty slot stores).
+bool meansEmpty(const std::string& item)
+{
+    std::optional<int64_t> number = parseInteger(item);
+    return isWord(item, "none") || number == int64_t {0} || number == int64_t {-1};
+}
+
+// A number of `file` that must lie in [first, last]: malformed and out-of-range values fail
+// alike, naming the value.
+Outcome readNumber(const std::string& file, const std::string& what, const std::string& text, int64_t first,
+                   int64_t last, int64_t& value)
+{
+    std::optional<int64_t> number = parseInteger(text);
+    if (!number || *number < first || *number > last)
+        return Outcome::failure(paths::shown(file) + ": " + what + " '" + text + "' is not a number from " +
+                                std::to_string(first) + " to " + std::to_string(last));
+    value = *number;
+    return {};
+}
+
+// A failed edit, named as the user wrote it when it came with others.
+Outcome named(const std::string& source, const Outcome& outcome)
+{
+    return source.empty() ? outcome : Outcome::failure(source + ": " + outcome.message());
+}
+
+// Makes one slot edit in the document; `line` receives what the output says of it.
+Outcome applySlot(const GameModule& module, SaveDocument& document, const SlotEditRequest& request, std::string& line)
+{
+    if (request.fromDocument && parseInteger(request.item) == int64_t {document.slotItem(request.slot)} &&
+        parseInteger(request.modifier) == int64_t {document.slotModifier(request.slot)})
+        return {};
+    int32_t item = SaveDocument::kEmptyItem;
+    if (!meansEmpty(request.item)) {
+        if (Outcome found = resolveReference(request.item, catalogueRef("item", module.itemFile(), module.items), item);
+            !found)
+            return named(request.source, found);
+        item = SaveDocument::slotItemForChoice(item);  // an id naming entry 0 empties the slot too
+    }
+    int32_t modifier = 0;
+    if (!isWord(request.modifier, "none")) {
+        if (Outcome found = resolveReference(request.modifier,
+                                             catalogueRef("modifier", module.modifierFile(), module.modifiers), modifier);
+            !found)
+            return named(request.source, found);
+    }
+    const std::string before = describeSlot(module, document, request.slot);
+    if (Status edited = document.setSlot(request.slot, item, modifier); !edited)
+        return named(request.source, Outcome::failure(edited));
+    line = "slot " + std::to_string(request.slot) + " " + std::string(slotName(request.slot)) + ": " +
+           describeSlot(module, document, request.slot) + " (was " + before + ")";
+    return {};
+}
+
+Outcome applyStack(const GameModule& module, SaveDocument& document, const StackEditRequest& request, std::string& line)
+{
+    // A stack that is no number is out of the party like one beyond its end.
+    const int64_t stack = parseInteger(request.stack).value_or(-1);
+    if (request.fromDocument && stack >= 0 && stack < document.stacks() &&
+        parseInteger(request.troop) == int64_t {document.stackTroop(static_cast<int>(stack))} &&
+        parseInteger(request.count) == int64_t {document.stackCount(static_cast<int>(stack))})
+        return {};
+    int32_t troop = 0;
+    if (Outcome found = resolveReference(request.troop, catalogueRef("troop", module.troopFile(), module.troops), troop);
+        !found)
+        return named(request.source, found);
+    int64_t count = 0;
+    if (Outcome number = readNumber(document.path(), "count", request.count, SaveDocument::kMinStackCount, SaveDocument::kMaxStackCount, count);
+        !number)
+        return named(request.source, number);
+    const int index = static_cast<int>(std::clamp<int64_t>(stack, -1, std::numeric_limits<int32_t>::max()));
+    const bool inParty = index >= 0 && index < document.stacks();
+    const std::string before = inParty ? describeStack(module, document, index) : std::string();
+    if (Status edited = document.setStack(index, troop, static_cast<int32_t>(count)); !edited) {
+        if (inParty) return named(request.source, Outcome::failure(edited));
+        const std::string holds = document.stacks() > 0
+                                      ? "it holds stacks 0 to " + std::to_string(document.stacks() - 1)
+                                      : std::string("it holds no stacks");
+        return named(request.source, Outcome::failure(paths::shown(document.path()) + ": stack '" + request.stack +
+                                                      "' is not in the party (" + holds + ")"));
+    }
+    line = "stack " + std::to_string(index) + ": " + describeStack(module, document, index) + " (was " + before + ")";
+    return {};
+}
+
+// A number or a text of a JSON field, as the user would have typed it.
+std::string fieldText(const nlohmann::json& field)
+{
+    if (field.is_number_integer()) return std::to_string(field.get<int64_t>());
+    if (field.is_string()) return field.get<std::string>();
+    return field.dump();
+}
+
+// The edits of a JSON document in the shape `show --json` prints: its "slots" (slot, item,
+// modifier) and "party" (stack, troop, count); other fields are ignored.
+Outcome readEditsFile(const std::string& file, std::vector<SlotEditRequest>& slots, std::vector<StackEditRequest>& stacks)
+{
+    std::string text;
+    if (Status read = readWholeFile(paths::resolve(file), file, text); !read) return Outcome::failure(read);
+    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object())
+        return Outcome::failure(paths::shown(file) + ": not a JSON object in the shape that show --json prints");
+    const auto need = [&](const nlohmann::json& entry, const char* key, const std::string& where) -> Outcome {
+        if (!entry.is_object() || !entry.contains(key))
+            return Outcome::failure(paths::shown(file) + ": " + where + " has no \"" + key + "\"");
+        return {};
+    };
+    if (document.contains("slots")) {
+        const nlohmann::json& array = document["slots"];
+        if (!array.is_array()) return Outcome::failure(paths::shown(file) + ": \"slots\" is not a list");
+        for (size_t i = 0; i < array.size(); ++i) {
+            const std::string where = "slots[" + std::to_string(i) + "]";
+            for (const char* key : {"slot", "item"})
+                if (Outcome has = need(array[i], key, where); !has) return has;
+            std::optional<int> slot = parseSlot(fieldText(array[i]["slot"]));
+            if (!slot) return Outcome::failure(paths::shown(file) + ": " + where + ": unknown slot " + fieldText(array[i]["slot"]));
+            SlotEditRequest request {*slot, fieldText(array[i]["item"]),
+                                     array[i].contains("modifier") ? fieldText(array[i]["modifier"]) : "0",
+                                     paths::shown(file) + ": " + where, true};
+            slots.push_back(std::move(request));
+        }
+    }
+    if (document.contains("party")) {
+        const nlohmann::json& array = document["party"];
+        if (!array.is_array()) return Outcome::failure(paths::shown(file) + ": \"party\" is not a list");
+        for (size_t i = 0; i < array.size(); ++i) {
+            const std::string where = "party[" + std::to_string(i) + "]";
+            for (const char* key : {"stack", "troop", "count"})
+                if (Outcome has = need(array[i], key, where); !has) return has;
+            stacks.push_back({fieldText(array[i]["stack"]), fieldText(array[i]["troop"]), fieldText(array[i]["count"]),
+                              paths::shown(file) + ": " + where, true});
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+Outcome runEdit(const CommandContext& context)
+{
+    const Arguments& arguments = context.args;
+    GameModule& module = context.module;
+
+    std::vector<SlotEditRequest> slots = arguments.slotEdits;
+    std::vector<StackEditRequest> stacks = arguments.stackEdits;
+    if (arguments.from)
+        if (Outcome read = readEditsFile(*arguments.from, slots, stacks); !read) return read;
+
+    SaveDocument document;
+    if (Status loaded = document.load(module.savePath(arguments.save), module.counts()); !loaded)
+        return Outcome::failure(loaded);
+
+    std::vector<std::string> lines;
+    for (const SlotEditRequest& request : slots) {
+        std::string line;
+        if (Outcome applied = applySlot(module, document, request, line); !applied) return applied;
+        if (!line.empty()) lines.push_back(std::move(line));
+    }
+    for (const StackEditRequest& request : stacks) {
+        std::string line;
+        if (Outcome applied = applyStack(module, document, request, line); !applied) return applied;
+        if (!line.empty()) lines.push_back(std::move(line));
+    }
+
+    SaveWriter::Outcome written = document.writeBack();
+    if (!written.status) return Outcome::failure(written.status);
+
+    for (const std::string& line : lines) context.out << document.fileSystemPath() << ": " << line << '\n';
+    if (written.written)
+        context.out << "backup: " << backupName(written) << '\n';
+    else
+        context.out << "no byte changed; nothing written\n";
+    return {};
+}
+
+}  // namespace dv::cli
