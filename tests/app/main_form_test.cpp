@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -130,10 +131,17 @@ QWidget* controlNamed(const TMainForm& form, const char* name)
     return found.size() == 1 ? found.front() : nullptr;
 }
 
-// Where a user sees `control` on the screen, relative to the client area of `parent`.
-QRect placeOnScreen(const QWidget* control, const QWidget* parent)
+// "left, top, width x height".
+std::string placeText(int left, int top, int width, int height)
 {
-    return QRect(control->mapToGlobal(QPoint(0, 0)) - parent->mapToGlobal(QPoint(0, 0)), control->size());
+    return std::to_string(left) + ", " + std::to_string(top) + ", " + std::to_string(width) + " x " + std::to_string(height);
+}
+
+// Where a user sees `control` on the screen, relative to the client area of `parent`.
+std::string placeOnScreen(const QWidget* control, const QWidget* parent)
+{
+    const QPoint offset = control->mapToGlobal(QPoint(0, 0)) - parent->mapToGlobal(QPoint(0, 0));
+    return placeText(offset.x(), offset.y(), control->width(), control->height());
 }
 
 // Whether every pixel of `control` lies inside each of its ancestors up to the window, so
@@ -179,7 +187,7 @@ TEST_F(MainFormTest, EveryDocumentedControlIsWhereTheUserSeesIt)
         if (std::string_view(expected.parent).starts_with("TabSheet")) form.PageControl1->setCurrentWidget(parent);
         QCoreApplication::processEvents();
         EXPECT_TRUE(control->isVisible());
-        EXPECT_EQ(placeOnScreen(control, parent), QRect(expected.left, expected.top, expected.width, expected.height));
+        EXPECT_EQ(placeOnScreen(control, parent), placeText(expected.left, expected.top, expected.width, expected.height));
         EXPECT_TRUE(shownWhole(control)) << "cut off by its page or the window";
     }
 }

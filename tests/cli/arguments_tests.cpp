@@ -31,24 +31,24 @@ TEST(Arguments, OptionsStandBeforeOrAfterTheCommandInBothForms)
 
 TEST(Arguments, CommandsTakeTheirOperands)
 {
-    ParsedArguments stack = parse({"--module", "M", "set-stack", "sg.sav", "2", "-5", "+500"});
+    ParsedArguments stack = parse({"--module", "Vale", "set-stack", "sg.sav", "2", "-5", "+500"});
     ASSERT_TRUE(stack.outcome) << stack.outcome.message();
     EXPECT_EQ(stack.arguments.stack, 2);
     EXPECT_EQ(stack.arguments.troop, "-5");  // a negative number is an operand, not an option
     EXPECT_EQ(stack.arguments.count, 500);
 
-    ParsedArguments slot = parse({"--module", "M", "set-slot", "sg.sav", "Horse", "0"});
+    ParsedArguments slot = parse({"--module", "Vale", "set-slot", "sg.sav", "Horse", "0"});
     ASSERT_TRUE(slot.outcome);
     EXPECT_EQ(slot.arguments.slot, 8);
     EXPECT_EQ(slot.arguments.modifier, "0");
 
-    ParsedArguments list = parse({"--module", "M", "catalogue", "troops", "--json"});
+    ParsedArguments list = parse({"--module", "Vale", "catalogue", "troops", "--json"});
     ASSERT_TRUE(list.outcome);
     EXPECT_EQ(list.arguments.catalogue, CatalogueKind::Troops);
     EXPECT_TRUE(list.arguments.json);
 
     // After "--" everything is an operand, even what looks like an option.
-    ParsedArguments dashed = parse({"--module", "M", "show", "--", "--odd.sav"});
+    ParsedArguments dashed = parse({"--module", "Vale", "show", "--", "--odd.sav"});
     ASSERT_TRUE(dashed.outcome) << dashed.outcome.message();
     EXPECT_EQ(dashed.arguments.save, "--odd.sav");
 }
@@ -70,8 +70,8 @@ TEST(Arguments, SlotsByNumberOrNameInSlotOrder)
 {
     const char* names[] = {"weapon1", "weapon2", "weapon3", "weapon4", "head", "body", "leg", "hand", "horse"};
     for (int k = 0; k < 9; ++k) {
-        ParsedArguments byName = parse({"--module", "M", "set-slot", "s", names[k], "1"});
-        ParsedArguments byNumber = parse({"--module", "M", "set-slot", "s", std::to_string(k), "1"});
+        ParsedArguments byName = parse({"--module", "Vale", "set-slot", "s", names[k], "1"});
+        ParsedArguments byNumber = parse({"--module", "Vale", "set-slot", "s", std::to_string(k), "1"});
         ASSERT_TRUE(byName.outcome && byNumber.outcome) << names[k];
         EXPECT_EQ(byName.arguments.slot, k);
         EXPECT_EQ(byNumber.arguments.slot, k);
@@ -86,25 +86,25 @@ TEST(Arguments, UsageErrors)
     };
     const Case cases[] = {
         {{}, "no command given"},
-        {{"--module", "M"}, "no command given"},
+        {{"--module", "Vale"}, "no command given"},
         {{"show", "s"}, "--module NAME is needed"},
         {{"--module=", "show", "s"}, "--module NAME is needed"},
-        {{"--module", "M", "show"}, "show: too few arguments"},
-        {{"--module", "M", "saves", "extra"}, "saves: too many arguments"},
-        {{"--module", "M", "set-stack", "s", "0", "1", "5", "6"}, "set-stack: too many arguments"},
-        {{"--module", "M", "set-stack", "s", "0", "1", "5", "--json"}, "set-stack takes no --json"},
-        {{"--module", "M", "show", "s", "--json=yes"}, "--json takes no value"},
+        {{"--module", "Vale", "show"}, "show: too few arguments"},
+        {{"--module", "Vale", "saves", "extra"}, "saves: too many arguments"},
+        {{"--module", "Vale", "set-stack", "s", "0", "1", "5", "6"}, "set-stack: too many arguments"},
+        {{"--module", "Vale", "set-stack", "s", "0", "1", "5", "--json"}, "set-stack takes no --json"},
+        {{"--module", "Vale", "show", "s", "--json=yes"}, "--json takes no value"},
         {{"--module"}, "--module needs a value"},
-        {{"--module", "M", "--frob", "show", "s"}, "unknown option --frob"},
-        {{"--module", "M", "list"}, "unknown command 'list'"},
-        {{"--module", "M", "catalogue", "weapons"}, "unknown catalogue 'weapons'"},
-        {{"--module", "M", "set-slot", "s", "10", "1"}, "unknown slot '10'"},
-        {{"--module", "M", "set-slot", "s", "", "1"}, "unknown slot ''"},
-        {{"--module", "M", "set-stack", "s", "1x", "1", "5"}, "STACK must be a number"},
-        {{"--module", "M", "set-stack", "s", "0", "1", "5.0"}, "COUNT must be a number"},
-        {{"--module", "M", "set-stack", "s", "0", "1", "-"}, "COUNT must be a number"},
-        {{"--module", "M", "--game=", "saves"}, "--game needs a folder"},
-        {{"--module", "M", "--language=", "saves"}, "--language needs a name"},
+        {{"--module", "Vale", "--frob", "show", "s"}, "unknown option --frob"},
+        {{"--module", "Vale", "list"}, "unknown command 'list'"},
+        {{"--module", "Vale", "catalogue", "weapons"}, "unknown catalogue 'weapons'"},
+        {{"--module", "Vale", "set-slot", "s", "10", "1"}, "unknown slot '10'"},
+        {{"--module", "Vale", "set-slot", "s", "", "1"}, "unknown slot ''"},
+        {{"--module", "Vale", "set-stack", "s", "1x", "1", "5"}, "STACK must be a number"},
+        {{"--module", "Vale", "set-stack", "s", "0", "1", "5.0"}, "COUNT must be a number"},
+        {{"--module", "Vale", "set-stack", "s", "0", "1", "-"}, "COUNT must be a number"},
+        {{"--module", "Vale", "--game=", "saves"}, "--game needs a folder"},
+        {{"--module", "Vale", "--language=", "saves"}, "--language needs a name"},
     };
     for (const Case& c : cases) {
         ParsedArguments p = parse(c.args);
