@@ -96,7 +96,10 @@ inline DvsavRun runProgram(const std::string& program, const std::vector<std::st
             timedOut = true;
             break;
         }
-        if (::poll(ends, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+        if (::poll(ends, 2, static_cast<int>(left.count())) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
         for (int i = 0; i < 2; ++i) {
             if (ends[i].fd < 0 || ends[i].revents == 0) continue;
             char chunk[4096];
