@@ -21,7 +21,9 @@
 #include "support/temp_folder.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dv::test {
