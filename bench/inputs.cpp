@@ -1,8 +1,10 @@
 #include "bench/inputs.h"
+#include "support/save_builder.h"
 
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -11,17 +13,9 @@ namespace {
 
 // The tail key starts with 0xFF, a byte the filler never holds, so its only occurrence is
 // the one at Size - 24.
-constexpr char kTailKey[8] = {'\xFF', '\xD7', 'k', 'e', 'y', '\x11', '\x22', '\x33'};
-constexpr size_t kKeyFromEnd = 24;
-constexpr size_t kSlotsBeforeKey = 88;
-constexpr size_t kSlotRecord = 8;
-constexpr int kSlots = 10;
+constexpr std::string_view kTailKey = "\xFF\xD7key\x11\x22\x33";
 constexpr size_t kMarkerAt = 4096;
-constexpr std::string_view kMarker = "p_main_party";
-constexpr size_t kRunFromMarker = 16;
 constexpr size_t kRunLength = 24;
-constexpr size_t kStacksAfterZero = 87;
-constexpr size_t kStackRecord = 16;
 
 // xorshift64: cheap, deterministic filler.
 class Filler {
@@ -48,12 +42,6 @@ private:
     uint64_t state_ = 0x9E3779B97F4A7C15ULL;
 };
 
-void putInt32(std::string& bytes, size_t at, int32_t value)
-{
-    const auto u = static_cast<uint32_t>(value);
-    for (int b = 0; b < 4; ++b) bytes[at + static_cast<size_t>(b)] = static_cast<char>((u >> (8 * b)) & 0xFF);
-}
-
 void appendUtf16BE(std::string& out, char16_t unit)
 {
     out += static_cast<char>(unit >> 8);
@@ -72,36 +60,36 @@ std::string itemId(int i) { return "itm_k" + std::to_string(i); }
 std::string makeSave(const SaveLayout& layout)
 {
     if (layout.size < 4096 * 2) throw std::invalid_argument("save too small");
-    std::string bytes(layout.size, '\0');
     Filler filler;
-    filler.fill(bytes);
+    const auto fill = [&filler](size_t size) {
+        std::string bytes(size, '\0');
+        filler.fill(bytes);
+        return bytes;
+    };
 
-    // Party: marker, a run of non-zero bytes from 16 bytes after the marker's start, the
-    // zero byte, 86 bytes, then the stacks and one record that ends the party.
-    std::memcpy(bytes.data() + kMarkerAt, kMarker.data(), kMarker.size());
-    const size_t run = kMarkerAt + kRunFromMarker;
-    for (size_t i = 0; i < kRunLength; ++i) bytes[run + i] = static_cast<char>('a' + i % 26);
-    const size_t zero = run + kRunLength;
-    bytes[zero] = '\0';
-    const size_t stacks = zero + kStacksAfterZero;
-    for (int i = 0; i < layout.stacks; ++i) {
-        const size_t at = stacks + kStackRecord * static_cast<size_t>(i);
-        putInt32(bytes, at, (i * 7) % layout.troopCount);
-        putInt32(bytes, at + 4, 1 + i % 50);
-    }
-    putInt32(bytes, stacks + kStackRecord * static_cast<size_t>(layout.stacks), layout.troopCount);
+    // The party near the start, the slots before the only occurrence of the key at the end;
+    // everything else is filler, sized so the whole file is layout.size bytes.
+    test::SaveBuilder save;
+    save.key(kTailKey)
+        .keyPlacement(test::SaveBuilder::KeyPlacement::OnlyAtEnd)
+        .head(fill(kMarkerAt))
+        .middle(std::string())
+        .markerRest("arty" + fill(4))
+        .filler86(fill(86))
+        .gap(fill(8))
+        .tail(fill(16));
+    std::string run;
+    for (size_t i = 0; i < kRunLength; ++i) run += static_cast<char>('a' + i % 26);
+    save.run(run);
+    std::vector<test::SaveBuilder::Stack> stacks;
+    for (int i = 0; i < layout.stacks; ++i) stacks.push_back({(i * 7) % layout.troopCount, 1 + i % 50, fill(8)});
+    save.stacks(std::move(stacks)).terminator(layout.troopCount, fill(12));
+    for (int k = 0; k < static_cast<int>(test::SaveBuilder::kSlots); ++k)
+        save.slot(k, {.item = k == 3 ? -1 : k * 11, .aux = 0, .byte6 = 0, .modifier = static_cast<uint8_t>(k % 4)});
 
-    // Slots before the only occurrence of the key.
-    const size_t key = layout.size - kKeyFromEnd;
-    std::memcpy(bytes.data() + key, kTailKey, sizeof kTailKey);
-    const size_t slots = key - kSlotsBeforeKey;
-    for (int k = 0; k < kSlots; ++k) {
-        const size_t at = slots + kSlotRecord * static_cast<size_t>(k);
-        putInt32(bytes, at, k == 3 ? -1 : k * 11);
-        bytes[at + 4] = bytes[at + 5] = '\0';
-        bytes[at + 7] = static_cast<char>(k % 4);
-    }
-    return bytes;
+    const size_t withoutPadding = save.padding(std::string()).build().size();
+    if (withoutPadding > layout.size) throw std::invalid_argument("save too small for its stacks");
+    return save.padding(fill(layout.size - withoutPadding)).build();
 }
 
 std::string makeItemCatalogue(int entries)

@@ -1,7 +1,6 @@
 #include "demo/demo_save.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -217,83 +216,20 @@ private:
     std::set<int> slotsSeen_;
 };
 
-// ---- opaque bytes -----------------------------------------------------------------------
-
-// SplitMix64: small, deterministic on every platform.
-class Random {
-public:
-    explicit Random(uint64_t seed) : state_(seed) {}
-
-    uint64_t next()
-    {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    uint32_t below(uint32_t bound) { return static_cast<uint32_t>(next() % bound); }
-    uint8_t byte() { return static_cast<uint8_t>(next()); }
-
-private:
-    uint64_t state_;
-};
-
-void putLe32(std::string& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// Ids such a save holds. "p_main_road" shares its first seven bytes with the party marker.
-constexpr std::array<std::string_view, 12> kFillerIds = {
-    "p_town_3", "p_castle_11", "p_village_27", "p_main_road", "trp_vale_archer", "itm_long_sword",
-    "qst_escort_caravan", "fac_kingdom_2", "scn_town_3_center", "pt_looters", "p_town_7", "spr_banner_a",
-};
-
-// Appends exactly `size` bytes shaped like a save's contents.
-void appendOpaque(std::string& out, size_t size, Random& random)
-{
-    std::string chunk;
-    size_t end = out.size() + size;
-    while (out.size() < end) {
-        chunk.clear();
-        switch (random.below(5)) {
-        case 0:  // a run of zeros
-            chunk.append(4 + random.below(45), '\0');
-            break;
-        case 1:  // small integers
-            for (uint32_t n = 1 + random.below(8); n > 0; --n) putLe32(chunk, random.below(1000));
-            break;
-        case 2:  // floats, such as map positions
-            for (uint32_t n = 1 + random.below(6); n > 0; --n) {
-                float position = static_cast<float>(random.below(100000)) / 100.0f - 500.0f;
-                putLe32(chunk, std::bit_cast<uint32_t>(position));
-            }
-            break;
-        case 3: {  // a length-prefixed id
-            std::string_view id = kFillerIds[random.below(kFillerIds.size())];
-            putLe32(chunk, static_cast<uint32_t>(id.size()));
-            chunk.append(id);
-            break;
-        }
-        default:  // anything
-            for (uint32_t n = 4 + random.below(21); n > 0; --n) chunk.push_back(static_cast<char>(random.byte()));
-            break;
-        }
-        out.append(chunk, 0, std::min(chunk.size(), end - out.size()));
-    }
-}
+// ---- building -----------------------------------------------------------------------------
 
 template <size_t N>
-void appendBytes(std::string& out, const std::array<uint8_t, N>& bytes)
+std::string bytesOf(const std::array<uint8_t, N>& bytes)
 {
-    out.append(reinterpret_cast<const char*>(bytes.data()), N);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), N);
 }
 
+// The given bytes, or opaque ones from the builder's generator when the description leaves
+// them out.
 template <size_t N>
-void appendGiven(std::string& out, const std::optional<std::array<uint8_t, N>>& bytes, Random& random)
+test::Part givenOrOpaque(const std::optional<std::array<uint8_t, N>>& bytes)
 {
-    if (bytes) appendBytes(out, *bytes);
-    else appendOpaque(out, N, random);
+    return bytes ? test::Part(bytesOf(*bytes)) : test::Part::opaque(N);
 }
 
 std::vector<size_t> occurrences(std::string_view bytes, std::string_view pattern)
@@ -355,65 +291,42 @@ Status buildSave(const SaveDescription& d, const std::string& fileName, DemoSave
     if (d.beforeStacks.size() != kBeforeStacks)
         return Status::failure(fileName, "the bytes before the stacks must number " + std::to_string(kBeforeStacks));
 
-    Random random(d.seed);
-    std::string bytes;
-    SaveLayout at;
-
-    auto slotsBlock = [&] {
-        at.equipStart = bytes.size();
-        for (const SlotSpec& slot : d.slots) {
-            putLe32(bytes, static_cast<uint32_t>(slot.item));
-            bytes.push_back(static_cast<char>(slot.aux & 0xFF));
-            bytes.push_back(static_cast<char>(slot.aux >> 8));
-            bytes.push_back(static_cast<char>(slot.byte6));
-            bytes.push_back(static_cast<char>(slot.modifier));
-        }
-        appendBytes(bytes, d.slotGap);
-        at.keyFirst = bytes.size();
-        appendBytes(bytes, d.key);
-    };
-    auto partyBlock = [&] {
-        at.marker = bytes.size();
-        bytes.append(kPartyMarker);
-        appendBytes(bytes, d.markerRest);
-        bytes.append(d.run);
-        at.zero = bytes.size();
-        bytes.push_back('\0');
-        bytes.append(reinterpret_cast<const char*>(d.beforeStacks.data()), d.beforeStacks.size());
-        at.partyStart = bytes.size();
-        for (const StackSpec& stack : d.stacks) {
-            putLe32(bytes, static_cast<uint32_t>(stack.troop));
-            putLe32(bytes, static_cast<uint32_t>(stack.count));
-            appendGiven(bytes, stack.rest, random);
-        }
-        at.partyEnd = bytes.size();
-        putLe32(bytes, static_cast<uint32_t>(d.partyEnd));
-        appendGiven(bytes, d.partyEndRest, random);
-    };
-
-    appendOpaque(bytes, d.opaque[0], random);
-    if (d.order == BlockOrder::PartyFirst) partyBlock();
-    else slotsBlock();
-    appendOpaque(bytes, d.opaque[1], random);
-    if (d.order == BlockOrder::PartyFirst) slotsBlock();
-    else partyBlock();
-    appendOpaque(bytes, d.opaque[2], random);
-    appendBytes(bytes, d.key);
-    appendGiven(bytes, d.tail, random);
-    at.size = bytes.size();
+    test::SaveBuilder builder;
+    builder.seed(d.seed)
+        .key(bytesOf(d.key))
+        .order(d.order == BlockOrder::PartyFirst ? test::SaveBuilder::Order::PartyFirst
+                                                 : test::SaveBuilder::Order::EquipmentFirst)
+        .head(test::Part::opaque(d.opaque[0]))
+        .middle(test::Part::opaque(d.opaque[1]))
+        .padding(test::Part::opaque(d.opaque[2]))
+        .tail(givenOrOpaque(d.tail))
+        .gap(bytesOf(d.slotGap))
+        .markerRest(std::string(kPartyMarker.substr(kComparedMarker.size())) + bytesOf(d.markerRest))
+        .run(d.run)
+        .filler86(std::string(d.beforeStacks.begin(), d.beforeStacks.end()))
+        .terminator(d.partyEnd, givenOrOpaque(d.partyEndRest));
+    for (int k = 0; k < kSlotCount; ++k) {
+        const SlotSpec& slot = d.slots[static_cast<size_t>(k)];
+        builder.slot(k, {.item = slot.item, .aux = slot.aux, .byte6 = slot.byte6, .modifier = slot.modifier});
+    }
+    std::vector<test::SaveBuilder::Stack> stacks;
+    for (const StackSpec& stack : d.stacks) stacks.push_back({stack.troop, stack.count, givenOrOpaque(stack.rest)});
+    builder.stacks(std::move(stacks));
+    std::string bytes = builder.build();
+    const SaveLayout& at = builder.layout();
 
     // A reader takes the first occurrence of each pattern, so any other copy would move
     // what it finds.
     std::string_view key(reinterpret_cast<const char*>(d.key.data()), d.key.size());
     std::vector<size_t> keys = occurrences(bytes, key);
-    if (keys != std::vector<size_t> {at.keyFirst, at.size - kTailLength - kKeyLength})
-        return Status::failure(fileName, "the key occurs at " + offsets(keys) + ", not only at " + std::to_string(at.keyFirst) +
+    if (keys != std::vector<size_t> {*at.keyFirst, at.size - kTailLength - kKeyLength})
+        return Status::failure(fileName, "the key occurs at " + offsets(keys) + ", not only at " + std::to_string(*at.keyFirst) +
                                              " and " + std::to_string(at.size - kTailLength - kKeyLength) +
                                              "; choose another key or seed");
     std::vector<size_t> markers = occurrences(bytes, kComparedMarker);
-    if (markers != std::vector<size_t> {at.marker})
+    if (markers != std::vector<size_t> {*at.marker})
         return Status::failure(fileName, "\"" + std::string(kComparedMarker) + "\" occurs at " + offsets(markers) +
-                                             ", not only at " + std::to_string(at.marker) + "; choose another seed");
+                                             ", not only at " + std::to_string(*at.marker) + "; choose another seed");
 
     out.bytes = std::move(bytes);
     out.layout = at;

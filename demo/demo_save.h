@@ -17,11 +17,13 @@
 //                the zero byte Z that ends it, 86 bytes, stack records of 16 bytes from
 //                Z + 87 (troop int32, count int32, 8 bytes), then the record whose troop
 //                ends the party (16 bytes).
-// All integers are little-endian. The opaque bytes are pseudo-random but deterministic
-// (seeded), and shaped like a save's contents: runs of zeros, small integers, floats and
-// length-prefixed ids. A built save never holds the key or "p_main_p" anywhere but where
-// the layout puts them; building fails otherwise.
+// All integers are little-endian. The bytes are laid out by the tests' SaveBuilder; the
+// opaque bytes are its pseudo-random but deterministic (seeded) ones, shaped like a save's
+// contents: runs of zeros, small integers, floats and length-prefixed ids. A built save
+// never holds the key or "p_main_p" anywhere but where the layout puts them; building fails
+// otherwise.
 #include "platform/status.h"
+#include "support/save_builder.h"
 
 #include <array>
 #include <cstddef>
@@ -79,16 +81,9 @@ struct SaveDescription {
     std::optional<std::array<uint8_t, kPartyEndRest>> partyEndRest;  // opaque bytes when unset
 };
 
-// Where the parts of a built save lie.
-struct SaveLayout {
-    size_t size = 0;
-    size_t keyFirst = 0;    // M
-    size_t equipStart = 0;  // M - 88
-    size_t marker = 0;      // P
-    size_t zero = 0;        // Z
-    size_t partyStart = 0;  // Z + 87
-    size_t partyEnd = 0;    // the record whose troop ends the party
-};
+// Where the parts of a built save lie: every part is present in a demo save, and partyEnd
+// is the record whose troop ends the party.
+using SaveLayout = test::SaveLayout;
 
 struct DemoSave {
     std::string bytes;

@@ -46,8 +46,8 @@ int main(int argc, char** argv)
     const dv::demo::SaveLayout& at = save.layout;
     std::printf("%s: %zu bytes; slots at %zu, key at %zu and %zu; marker at %zu, zero byte at %zu, "
                 "%zu stacks at %zu, party end at %zu\n",
-                output.filename().string().c_str(), at.size, at.equipStart, at.keyFirst,
-                at.size - dv::demo::kTailLength - dv::demo::kKeyLength, at.marker, at.zero, parsed.stacks.size(),
-                at.partyStart, at.partyEnd);
+                output.filename().string().c_str(), at.size, *at.equipStart, *at.keyFirst,
+                at.size - dv::demo::kTailLength - dv::demo::kKeyLength, *at.marker, *at.zero, parsed.stacks.size(),
+                *at.partyStart, *at.partyEnd);
     return 0;
 }

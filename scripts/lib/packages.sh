@@ -19,4 +19,4 @@ ensure_packages() {
 }
 
 # What building and testing need.
-BUILD_PACKAGES=(cmake ninja-build g++ make pkg-config libgtest-dev googletest qt6-base-dev libgl-dev fonts-dejavu-core nlohmann-json3-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ make pkg-config libgtest-dev googletest nlohmann-json3-dev qt6-base-dev libgl-dev fonts-dejavu-core)

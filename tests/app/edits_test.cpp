@@ -5,7 +5,7 @@
 #include "app/main_form.h"
 #include "app/slot_label.h"
 #include "app/file_list_box.h"
-#include "support/game_fixture.h"
+#include "support/gui_test_support.h"
 #include "support/save_builder.h"
 
 #include <QLabel>

@@ -60,20 +60,12 @@ class WindowExceptionTest : public ::testing::Test {
 protected:
     WindowExceptionTest()
     {
-        game.makeFolder("Modules/Native");
+        game.makeFolder("Modules/Vale");
         game.makeFolder("prefix/drive_c/users/me/Documents");
-        paths::setWinePrefix(game.path() / "prefix");
     }
-    ~WindowExceptionTest() override { paths::setWinePrefix({}); }
 
-    // The registry's documents folder setting, as a value line of user.reg.
-    void setPersonal(const std::string& valueLine)
-    {
-        game.makeFile("prefix/user.reg", "WINE REGISTRY Version 2\n\n"
-                                         "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\"
-                                         "Shell Folders] 1690000000\n" +
-                                             valueLine + "\n\n");
-    }
+    // The registry's documents folder setting: the DATA of the value "Personal".
+    void setPersonal(const std::string& data) { game.makeFile("prefix/user.reg", test::userRegistry(data)); }
 
     void selectRow(QListWidget* list, int row)
     {
@@ -84,6 +76,7 @@ protected:
     }
 
     test::GameFolder game;
+    test::WinePrefixScope prefix{game.path() / "prefix"};
     test::DocumentsScope documents{std::nullopt};
     test::ErrorBoxRecorder boxes;
     EditorState state;
@@ -91,32 +84,32 @@ protected:
 
 TEST_F(WindowExceptionTest, HandlerErrorIsShownAndTheWindowGoesOn)
 {
-    setPersonal("\"Personal\"=dword:00000001");
+    setPersonal("dword:00000001");
     TMainForm form(state);
     form.show();
     boxes.clear();  // the interface language file is missing here
-    selectRow(form.Mod_List, 2);  // [Native]
+    selectRow(form.Mod_List, 2);  // [Vale]
 
     QTest::mouseClick(form.Button_ModSelect, Qt::LeftButton);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Invalid data type for 'Personal'");
     EXPECT_EQ(boxes.boxes()[0].caption, "Dremvale Save Editor");
     // What the handler did before the error stays done; the steps after it did not run.
-    EXPECT_EQ(state.ModName, "Native");
-    EXPECT_EQ(form.Lan_List->mask(), "Modules\\Native\\languages\\*.*");
+    EXPECT_EQ(state.ModName, "Vale");
+    EXPECT_EQ(form.Lan_List->mask(), "Modules\\Vale\\languages\\*.*");
     EXPECT_TRUE(form.Button_ModSelect->isEnabled());
     EXPECT_FALSE(form.Button_Load->isEnabled());
     EXPECT_FALSE(form.Button_Language->isEnabled());
     EXPECT_TRUE(form.isVisible());
 
     // The next event is handled as usual: with a readable setting the module is chosen.
-    setPersonal("\"Personal\"=\"C:\\\\users\\\\me\\\\Documents\"");
+    setPersonal("\"C:\\\\users\\\\me\\\\Documents\"");
     selectRow(form.Mod_List, 2);
     QTest::mouseClick(form.Button_ModSelect, Qt::LeftButton);
     EXPECT_EQ(boxes.boxes().size(), 1u);
     EXPECT_FALSE(form.Button_ModSelect->isEnabled());
     EXPECT_TRUE(form.Button_Load->isEnabled());
-    EXPECT_EQ(form.Sav_List->mask(), "C:\\users\\me\\Documents\\Dremvale Savegames\\Native\\sg*.sav");
+    EXPECT_EQ(form.Sav_List->mask(), "C:\\users\\me\\Documents\\Dremvale Savegames\\Vale\\sg*.sav");
 }
 
 TEST_F(WindowExceptionTest, GuardedSignalShowsAForeignExceptionWithAnEmptyText)

@@ -44,7 +44,7 @@ class WindowListsTest : public FileListTest, public ::testing::WithParamInterfac
 TEST_P(WindowListsTest, ShowTheModulesAndTheCurrentFolderBeforeAModuleIsChosen)
 {
     const std::string modules = GetParam();
-    game.makeFolder(modules + "/Native");
+    game.makeFolder(modules + "/Vale");
     game.makeFolder(modules + "/Star Wars");
     game.makeFolder(modules + "/a_first");
     game.makeFile(modules + "/readme.txt");
@@ -55,7 +55,7 @@ TEST_P(WindowListsTest, ShowTheModulesAndTheCurrentFolderBeforeAModuleIsChosen)
 
     EditorState state;
     TMainForm form(state);
-    const Entries modulesShown = {"[.]", "[..]", "[a_first]", "[Native]", "[Star Wars]"};
+    const Entries modulesShown = {"[.]", "[..]", "[a_first]", "[Star Wars]", "[Vale]"};
     const Entries filesShown = {"mb_warband.exe", "Readme.txt"};
     const Entries foldersShown = {"[.]", "[..]", "[data]", "[" + modules + "]"};
     EXPECT_EQ(form.Mod_List->entries(), modulesShown);
@@ -84,14 +84,14 @@ TEST_F(FileListTest, EmptyGameFolderListsOnlyTheDotEntries)
 
 TEST_F(FileListTest, SelectedPathIsTheCreationFolderAndTheEntryAsShown)
 {
-    game.makeFolder("Modules/Native");
+    game.makeFolder("Modules/Vale");
     game.makeFolder("elsewhere");
     FileListBox list(paths::EntryKind::Folders, "Modules\\*.*");
     list.show();
     EXPECT_EQ(list.selectedPath(), "");
 
     clickRow(list, 2);
-    EXPECT_EQ(list.selectedPath(), game.narrowPath() + "\\[Native]");
+    EXPECT_EQ(list.selectedPath(), game.narrowPath() + "\\[Vale]");
     clickRow(list, 1);
     EXPECT_EQ(list.selectedPath(), game.narrowPath() + "\\[..]");
 
@@ -115,27 +115,27 @@ TEST_F(FileListTest, NoSeparatorIsAddedAfterAFolderEndingInABackslash)
 
 TEST_F(FileListTest, NewMaskOrKindIsReadAtOnce)
 {
-    game.makeFolder("Modules/Native/languages/de");
-    game.makeFolder("Modules/Native/languages/cns");
-    game.makeFolder("saves/Native");
-    game.makeFile("saves/Native/sg00.sav");
-    game.makeFile("saves/Native/SG01.SAV");
-    game.makeFile("saves/Native/sg02.sav.bak");
-    game.makeFile("saves/Native/notes.txt");
+    game.makeFolder("Modules/Vale/languages/de");
+    game.makeFolder("Modules/Vale/languages/cns");
+    game.makeFolder("saves/Vale");
+    game.makeFile("saves/Vale/sg00.sav");
+    game.makeFile("saves/Vale/SG01.SAV");
+    game.makeFile("saves/Vale/sg02.sav.bak");
+    game.makeFile("saves/Vale/notes.txt");
     FileListBox list(paths::EntryKind::Folders, "*.*");
     list.show();
     clickRow(list, 0);
 
-    list.setMask("Modules\\Native\\languages\\*.*");
+    list.setMask("Modules\\Vale\\languages\\*.*");
     EXPECT_EQ(list.entries(), (Entries{"[.]", "[..]", "[cns]", "[de]"}));
     EXPECT_EQ(shownRows(list), list.entries());
     EXPECT_EQ(list.selectedPath(), "");  // the old selection went with the old entries
 
     list.setKind(paths::EntryKind::Files);
-    list.setMask(game.narrowPath() + "\\saves\\Native\\sg*.sav");
+    list.setMask(game.narrowPath() + "\\saves\\Vale\\sg*.sav");
     EXPECT_EQ(list.entries(), (Entries{"sg00.sav", "SG01.SAV"}));
 
-    game.makeFile("saves/Native/sg03.sav");
+    game.makeFile("saves/Vale/sg03.sav");
     list.setMask(list.mask());
     EXPECT_EQ(list.entries(), (Entries{"sg00.sav", "SG01.SAV", "sg03.sav"}));
 

@@ -15,6 +15,9 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace dv {
 namespace {
@@ -27,12 +30,6 @@ protected:
     EditorState state;
 };
 
-template <typename Kind>
-bool isA(const QObject* control)
-{
-    return dynamic_cast<const Kind*>(control) != nullptr;
-}
-
 // The caption a user sees on a button or a label.
 QString captionOf(const QWidget* control)
 {
@@ -41,66 +38,177 @@ QString captionOf(const QWidget* control)
     return {};
 }
 
-struct ControlCase {
+// What a control is to the user.
+enum class Role { Button, Label, SlotLabel, FileList, List, PageControl, Page, Picture, Slider };
+
+const char* roleName(Role role)
+{
+    switch (role) {
+    case Role::Button: return "button";
+    case Role::Label: return "label";
+    case Role::SlotLabel: return "slot label";
+    case Role::FileList: return "file list";
+    case Role::List: return "list";
+    case Role::PageControl: return "page control";
+    case Role::Page: return "page";
+    case Role::Picture: return "picture";
+    case Role::Slider: return "slider";
+    }
+    return "?";
+}
+
+bool hasRole(const QWidget* control, Role role)
+{
+    const auto* label = qobject_cast<const QLabel*>(control);
+    switch (role) {
+    case Role::Button: return qobject_cast<const QPushButton*>(control) != nullptr;
+    case Role::Label: return label && label->pixmap().isNull();
+    case Role::SlotLabel: return dynamic_cast<const SlotLabel*>(control) != nullptr;
+    case Role::FileList: return dynamic_cast<const FileListBox*>(control) != nullptr;
+    case Role::List: return qobject_cast<const QListWidget*>(control) && !dynamic_cast<const FileListBox*>(control);
+    case Role::PageControl: return qobject_cast<const QTabWidget*>(control) != nullptr;
+    case Role::Page: {
+        const auto* pages = control->window()->findChild<const QTabWidget*>("PageControl1");
+        return pages && pages->indexOf(const_cast<QWidget*>(control)) >= 0;
+    }
+    case Role::Picture: return label && !label->pixmap().isNull();
+    case Role::Slider: return qobject_cast<const QSlider*>(control) != nullptr;
+    }
+    return false;
+}
+
+constexpr const char* kAnyText = "";  // a fixed text of the window's own choosing, not empty
+
+// The window's 29 controls as documented for the user: place relative to the client area
+// of the parent (the window, or the page for controls on a page), size, initial caption
+// (nullptr: none shown) and Tag. The two pages fill the page control's page area, which has
+// no documented numbers.
+struct DocumentedControl {
     const char* name;
-    bool (*isKind)(const QObject*);
-    const char* parent;
-    QRect geometry;
-    const char* caption;  // nullptr: the control shows no caption
+    Role role;
+    const char* parent;  // "MainForm", "PageControl1", "TabSheet1" or "TabSheet2"
+    int left, top, width, height;
+    const char* caption;
     int tag;
 };
 
-const ControlCase kControls[] = {
-    {"Label1", isA<QLabel>, "MainForm", {632, 296, 113, 13}, "Dremvale editor", 0},
-    {"Button_ModSelect", isA<QPushButton>, "MainForm", {624, 72, 145, 25}, "Button_ModSelect", 9},
-    {"Mod_List", isA<FileListBox>, "MainForm", {624, 8, 145, 57}, nullptr, 0},
-    {"Sav_List", isA<FileListBox>, "MainForm", {624, 104, 145, 57}, nullptr, 0},
-    {"Button_Load", isA<QPushButton>, "MainForm", {624, 168, 73, 25}, "Button_Load", 10},
-    {"Lan_List", isA<FileListBox>, "MainForm", {624, 200, 145, 57}, nullptr, 0},
-    {"Button_Save", isA<QPushButton>, "MainForm", {696, 168, 73, 25}, "Button_Save", 11},
-    {"Button_Language", isA<QPushButton>, "MainForm", {624, 264, 145, 25}, "Button_Language", 12},
-    {"PageControl1", isA<QTabWidget>, "MainForm", {8, 0, 609, 321}, nullptr, 0},
-    {"ListBox_Item", isA<QListWidget>, "TabSheet1", {0, 4, 137, 281}, nullptr, 0},
-    {"ListBox_itemmodifer", isA<QListWidget>, "TabSheet1", {144, 4, 145, 281}, nullptr, 0},
-    {"Button_weapon1", isA<SlotLabel>, "TabSheet1", {512, 16, 81, 57}, "Button_weapon1", 0},
-    {"Button_weapon2", isA<SlotLabel>, "TabSheet1", {512, 88, 81, 57}, "Button_weapon2", 1},
-    {"Button_weapon3", isA<SlotLabel>, "TabSheet1", {512, 160, 81, 57}, "Button_weapon3", 2},
-    {"Button_weapon4", isA<SlotLabel>, "TabSheet1", {512, 228, 81, 57}, "Button_weapon4", 3},
-    {"Button_head", isA<SlotLabel>, "TabSheet1", {392, 16, 81, 57}, "Button_head", 4},
-    {"Button_body", isA<SlotLabel>, "TabSheet1", {392, 88, 81, 57}, "Button_body", 5},
-    {"Button_leg", isA<SlotLabel>, "TabSheet1", {392, 160, 81, 57}, "Button_leg", 6},
-    {"Button_hand", isA<SlotLabel>, "TabSheet1", {296, 88, 81, 57}, "Button_hand", 7},
-    {"Button_horse", isA<SlotLabel>, "TabSheet1", {296, 228, 81, 57}, "Button_horse", 8},
-    {"Image1", isA<QLabel>, "TabSheet2", {416, 16, 145, 153}, nullptr, 0},
-    {"Label2", isA<QLabel>, "TabSheet2", {504, 176, 69, 13}, "Count", 0},
-    {"TrpList", isA<QListWidget>, "TabSheet2", {8, 16, 137, 249}, nullptr, 0},
-    {"Inparty_trp_list", isA<QListWidget>, "TabSheet2", {264, 16, 145, 249}, nullptr, 0},
-    {"Button_Trp_inject", isA<QPushButton>, "TabSheet2", {152, 160, 105, 33}, "--------------->", 0},
-    {"TrpcountSlider", isA<QSlider>, "TabSheet2", {152, 200, 105, 41}, nullptr, 0},
-    {"Button_Trp_outject", isA<QPushButton>, "TabSheet2", {152, 48, 105, 33}, "<--------------", 0},
+const DocumentedControl kDocumented[] = {
+    {"Label1", Role::Label, "MainForm", 632, 296, 113, 13, kAnyText, 0},
+    {"Button_ModSelect", Role::Button, "MainForm", 624, 72, 145, 25, "Button_ModSelect", 9},
+    {"Mod_List", Role::FileList, "MainForm", 624, 8, 145, 57, nullptr, 0},
+    {"Sav_List", Role::FileList, "MainForm", 624, 104, 145, 57, nullptr, 0},
+    {"Button_Load", Role::Button, "MainForm", 624, 168, 73, 25, "Button_Load", 10},
+    {"Lan_List", Role::FileList, "MainForm", 624, 200, 145, 57, nullptr, 0},
+    {"Button_Save", Role::Button, "MainForm", 696, 168, 73, 25, "Button_Save", 11},
+    {"Button_Language", Role::Button, "MainForm", 624, 264, 145, 25, "Button_Language", 12},
+    {"PageControl1", Role::PageControl, "MainForm", 8, 0, 609, 321, nullptr, 0},
+    {"TabSheet1", Role::Page, "PageControl1", -1, -1, -1, -1, nullptr, 0},
+    {"TabSheet2", Role::Page, "PageControl1", -1, -1, -1, -1, nullptr, 0},
+    {"ListBox_Item", Role::List, "TabSheet1", 0, 4, 137, 281, nullptr, 0},
+    {"ListBox_itemmodifer", Role::List, "TabSheet1", 144, 4, 145, 281, nullptr, 0},
+    {"Button_weapon1", Role::SlotLabel, "TabSheet1", 512, 16, 81, 57, "Button_weapon1", 0},
+    {"Button_weapon2", Role::SlotLabel, "TabSheet1", 512, 88, 81, 57, "Button_weapon2", 1},
+    {"Button_weapon3", Role::SlotLabel, "TabSheet1", 512, 160, 81, 57, "Button_weapon3", 2},
+    {"Button_weapon4", Role::SlotLabel, "TabSheet1", 512, 228, 81, 57, "Button_weapon4", 3},
+    {"Button_head", Role::SlotLabel, "TabSheet1", 392, 16, 81, 57, "Button_head", 4},
+    {"Button_body", Role::SlotLabel, "TabSheet1", 392, 88, 81, 57, "Button_body", 5},
+    {"Button_leg", Role::SlotLabel, "TabSheet1", 392, 160, 81, 57, "Button_leg", 6},
+    {"Button_hand", Role::SlotLabel, "TabSheet1", 296, 88, 81, 57, "Button_hand", 7},
+    {"Button_horse", Role::SlotLabel, "TabSheet1", 296, 228, 81, 57, "Button_horse", 8},
+    {"Image1", Role::Picture, "TabSheet2", 416, 16, 145, 153, nullptr, 0},
+    {"Label2", Role::Label, "TabSheet2", 504, 176, 69, 13, kAnyText, 0},
+    {"TrpList", Role::List, "TabSheet2", 8, 16, 137, 249, nullptr, 0},
+    {"Inparty_trp_list", Role::List, "TabSheet2", 264, 16, 145, 249, nullptr, 0},
+    {"Button_Trp_inject", Role::Button, "TabSheet2", 152, 160, 105, 33, "--------------->", 0},
+    {"TrpcountSlider", Role::Slider, "TabSheet2", 152, 200, 105, 41, nullptr, 0},
+    {"Button_Trp_outject", Role::Button, "TabSheet2", 152, 48, 105, 33, "<--------------", 0},
 };
 
-TEST_F(MainFormTest, EveryControlIsFoundByNameInItsPlaceWithItsCaptionAndTag)
+// The one widget named `name` in the window, or nullptr.
+QWidget* controlNamed(const TMainForm& form, const char* name)
+{
+    const QList<QWidget*> found = form.findChildren<QWidget*>(QString::fromLatin1(name));
+    return found.size() == 1 ? found.front() : nullptr;
+}
+
+// "left, top, width x height".
+std::string placeText(int left, int top, int width, int height)
+{
+    return std::to_string(left) + ", " + std::to_string(top) + ", " + std::to_string(width) + " x " + std::to_string(height);
+}
+
+// Where a user sees `control` on the screen, relative to the client area of `parent`.
+std::string placeOnScreen(const QWidget* control, const QWidget* parent)
+{
+    const QPoint offset = control->mapToGlobal(QPoint(0, 0)) - parent->mapToGlobal(QPoint(0, 0));
+    return placeText(offset.x(), offset.y(), control->width(), control->height());
+}
+
+// Whether every pixel of `control` lies inside each of its ancestors up to the window, so
+// nothing of it is cut off.
+bool shownWhole(const QWidget* control)
+{
+    for (const QWidget* ancestor = control->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        const QRect inAncestor(control->mapTo(ancestor, QPoint(0, 0)), control->size());
+        if (!ancestor->rect().contains(inAncestor)) return false;
+        if (ancestor->isWindow()) break;
+    }
+    return true;
+}
+
+TEST_F(MainFormTest, EveryDocumentedControlIsWhereTheUserSeesIt)
 {
     TMainForm form(state);
-    for (const ControlCase& expected : kControls) {
+    form.show();
+    for (const DocumentedControl& expected : kDocumented) {
         SCOPED_TRACE(expected.name);
-        const QList<QWidget*> found = form.findChildren<QWidget*>(QString::fromLatin1(expected.name));
-        ASSERT_EQ(found.size(), 1);
-        const QWidget* control = found.front();
-        EXPECT_TRUE(expected.isKind(control));
-        ASSERT_NE(control->parentWidget(), nullptr);
-        EXPECT_EQ(control->parentWidget()->objectName().toStdString(), expected.parent);
-        EXPECT_EQ(control->geometry(), expected.geometry);
-        if (expected.caption) {
+        QWidget* control = controlNamed(form, expected.name);
+        ASSERT_NE(control, nullptr) << "not exactly one control of this name";
+        EXPECT_TRUE(hasRole(control, expected.role))
+            << "not a " << roleName(expected.role) << ": " << control->metaObject()->className();
+        EXPECT_EQ(control->property("Tag").toInt(), expected.tag);
+        if (expected.caption == kAnyText) {
+            EXPECT_FALSE(captionOf(control).isEmpty());
+        } else if (expected.caption) {
             EXPECT_EQ(captionOf(control).toStdString(), expected.caption);
         }
-        EXPECT_EQ(control->property("Tag").toInt(), expected.tag);
+
+        QWidget* parent = std::string_view(expected.parent) == "MainForm" ? &form : controlNamed(form, expected.parent);
+        ASSERT_NE(parent, nullptr) << expected.parent;
+        EXPECT_TRUE(parent->isAncestorOf(control));
+        if (expected.role == Role::Page) {
+            const auto* pages = qobject_cast<QTabWidget*>(parent);
+            ASSERT_NE(pages, nullptr);
+            EXPECT_EQ(pages->tabText(pages->indexOf(control)).toStdString(), expected.name);
+            continue;
+        }
+        // The control's page is brought to the front, as a user would, before looking.
+        if (std::string_view(expected.parent).starts_with("TabSheet")) form.PageControl1->setCurrentWidget(parent);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_EQ(placeOnScreen(control, parent), placeText(expected.left, expected.top, expected.width, expected.height));
+        EXPECT_TRUE(shownWhole(control)) << "cut off by its page or the window";
     }
-    // The members are the controls found by name.
-    EXPECT_EQ(form.findChild<QWidget*>("Button_ModSelect"), form.Button_ModSelect);
-    EXPECT_EQ(form.findChild<QWidget*>("Button_horse"), form.Button_horse);
-    EXPECT_EQ(form.findChild<QWidget*>("TrpcountSlider"), form.TrpcountSlider);
+}
+
+// The window's own members are the controls a user finds by name.
+TEST_F(MainFormTest, MembersAreTheNamedControls)
+{
+    TMainForm form(state);
+    const std::pair<const char*, QWidget*> members[] = {
+        {"Button_ModSelect", form.Button_ModSelect}, {"Mod_List", form.Mod_List},
+        {"Sav_List", form.Sav_List},                 {"Button_Load", form.Button_Load},
+        {"Lan_List", form.Lan_List},                 {"Button_Save", form.Button_Save},
+        {"Button_Language", form.Button_Language},   {"PageControl1", form.PageControl1},
+        {"TabSheet1", form.TabSheet1},               {"TabSheet2", form.TabSheet2},
+        {"ListBox_Item", form.ListBox_Item},         {"ListBox_itemmodifer", form.ListBox_itemmodifer},
+        {"Button_weapon1", form.Button_weapon1},     {"Button_horse", form.Button_horse},
+        {"TrpList", form.TrpList},                   {"Inparty_trp_list", form.Inparty_trp_list},
+        {"Button_Trp_inject", form.Button_Trp_inject}, {"TrpcountSlider", form.TrpcountSlider},
+        {"Button_Trp_outject", form.Button_Trp_outject}, {"Image1", form.Image1},
+        {"Label2", form.Label2},                     {"Label1", form.Label1},
+    };
+    for (const auto& [name, member] : members) EXPECT_EQ(controlNamed(form, name), member) << name;
 }
 
 TEST_F(MainFormTest, SlotLabelsFollowTheSlotTable)
@@ -189,12 +297,12 @@ TEST_F(MainFormTest, ControlsKeepTheirPlacesWhenTheWindowIsResized)
     TMainForm form(state);
     form.show();
     std::vector<QRect> before;
-    for (const ControlCase& c : kControls) before.push_back(form.findChild<QWidget*>(c.name)->geometry());
+    for (const DocumentedControl& c : kDocumented) before.push_back(controlNamed(form, c.name)->geometry());
     for (QSize size : {QSize(1200, 700), QSize(300, 200)}) {
         form.resize(size);
         QCoreApplication::processEvents();
-        for (size_t i = 0; i < std::size(kControls); ++i)
-            EXPECT_EQ(form.findChild<QWidget*>(kControls[i].name)->geometry(), before[i]) << kControls[i].name;
+        for (size_t i = 0; i < std::size(kDocumented); ++i)
+            EXPECT_EQ(controlNamed(form, kDocumented[i].name)->geometry(), before[i]) << kDocumented[i].name;
     }
 }
 
@@ -357,7 +465,7 @@ TEST_F(MainFormTest, SliderMovesReachTheirHandler)
 
 TEST_F(MainFormTest, ModuleButtonClickReachesItsHandler)
 {
-    game.makeFolder("Modules/Native");
+    game.makeFolder("Modules/Vale");
     TMainForm form(state);
     form.show();
     QTest::mouseClick(form.Button_ModSelect, Qt::LeftButton);

@@ -1,5 +1,6 @@
 // Replacing display names from a language file (key|text lines), for all three catalogues.
 #include "catalogue_test_support.h"
+#include "support/error_box_recorder.h"
 
 #include "platform/error_box.h"
 #include "platform/file_io.h"
@@ -12,6 +13,7 @@ namespace dv {
 namespace {
 
 using test::AnyCatalogue;
+using test::ErrorBoxRecorder;
 using test::Kind;
 using test::TempFolder;
 using Names = std::vector<std::string>;
@@ -45,22 +47,6 @@ Names namesOf(const AnyCatalogue& db)
     return names;
 }
 
-class ErrorBoxRecorder {
-public:
-    ErrorBoxRecorder()
-        : previous_(setErrorBox([this](const std::string& text, const std::string&) { texts.push_back(text); }))
-    {
-    }
-    ~ErrorBoxRecorder() { setErrorBox(std::move(previous_)); }
-    ErrorBoxRecorder(const ErrorBoxRecorder&) = delete;
-    ErrorBoxRecorder& operator=(const ErrorBoxRecorder&) = delete;
-
-    std::vector<std::string> texts;
-
-private:
-    ErrorBoxFunction previous_;
-};
-
 const Kind kAllKinds[] = {Kind::Items, Kind::Modifiers, Kind::Troops};
 
 TEST(ApplyLanguage, OnlyNonEmptyTranslationsReplaceNamesAndDuplicateIdsShareThem)
@@ -72,16 +58,16 @@ TEST(ApplyLanguage, OnlyNonEmptyTranslationsReplaceNamesAndDuplicateIdsShareThem
         SCOPED_TRACE(test::kindName(kind));
         TempFolder folder;
         AnyCatalogue db(kind);
-        ASSERT_TRUE(db.Load(folder.write("catalogue.txt", catalogueFile(kind, kEntries))).ok());
+        ASSERT_TRUE(db.Load(folder.file("catalogue.txt", catalogueFile(kind, kEntries))).ok());
         ErrorBoxRecorder boxes;
         int changed = -1;
-        EXPECT_TRUE(db.ApplyLanguage(folder.write("lang.csv", language), &changed));
+        EXPECT_TRUE(db.ApplyLanguage(folder.file("lang.csv", language), &changed));
 
         const char* first = kind == Kind::Modifiers ? "" : "Null|with bar";
         EXPECT_EQ(namesOf(db), (Names{first, "Translated A", "Beta", "Gamma", "Translated A", "Delta"}));
         EXPECT_EQ(changed, 3);
         EXPECT_EQ(db.Id(1), "a");  // ids stay as read
-        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_TRUE(boxes.boxes().empty());
     }
 }
 
@@ -91,7 +77,7 @@ TEST(ApplyLanguage, AMissingFileChangesNoNameAndShowsOneErrorBox)
         SCOPED_TRACE(test::kindName(kind));
         TempFolder folder;
         AnyCatalogue db(kind);
-        ASSERT_TRUE(db.Load(folder.write("catalogue.txt", catalogueFile(kind, kEntries))).ok());
+        ASSERT_TRUE(db.Load(folder.file("catalogue.txt", catalogueFile(kind, kEntries))).ok());
         ErrorBoxRecorder boxes;
         int changed = -1;
         const std::string missing = (folder.path() / "missing.csv").string();
@@ -100,8 +86,8 @@ TEST(ApplyLanguage, AMissingFileChangesNoNameAndShowsOneErrorBox)
         const char* first = kind == Kind::Modifiers ? "" : "Zero";
         EXPECT_EQ(namesOf(db), (Names{first, "Alpha", "Beta", "Gamma", "Again", "Delta"}));
         EXPECT_EQ(changed, 0);
-        ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_NE(boxes.texts[0].find(missing), std::string::npos) << boxes.texts[0];
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_NE(boxes.boxes()[0].text.find(missing), std::string::npos) << boxes.boxes()[0].text;
     }
 }
 
@@ -111,7 +97,7 @@ TEST(ApplyLanguage, AnUnreadableFileThrowsBeforeAnyNameChanges)
         SCOPED_TRACE(test::kindName(kind));
         TempFolder folder;
         AnyCatalogue db(kind);
-        ASSERT_TRUE(db.Load(folder.write("catalogue.txt", catalogueFile(kind, kEntries))).ok());
+        ASSERT_TRUE(db.Load(folder.file("catalogue.txt", catalogueFile(kind, kEntries))).ok());
         ErrorBoxRecorder boxes;
         // A folder under the language file's name exists but cannot be read as a file.
         EXPECT_THROW((void)db.ApplyLanguage(folder.folder("lang.csv"), nullptr), FileError);
@@ -136,9 +122,9 @@ TEST(ApplyLanguage, ModifierEntryZeroIsEmptiedWhateverTheLanguageFileHolds)
         SCOPED_TRACE(c.name);
         TempFolder folder;
         itemmodiferdb db;
-        ASSERT_TRUE(db.Load(folder.write("item_modifiers.txt", "plain Plain\nfine Fine\nrusty Rusty\n")).ok());
+        ASSERT_TRUE(db.Load(folder.file("item_modifiers.txt", "plain Plain\nfine Fine\nrusty Rusty\n")).ok());
         ErrorBoxRecorder boxes;
-        std::string language = c.language ? folder.write("lang.csv", c.language) : (folder.path() / "none.csv").string();
+        std::string language = (c.language ? folder.file("lang.csv", c.language) : folder / "none.csv").string();
         EXPECT_TRUE(db.ApplyLanguage(language));
         EXPECT_EQ((Names{db.Name(0), db.Name(1), db.Name(2)}), c.expected);
         EXPECT_EQ(db.Count(), 3);
@@ -148,7 +134,7 @@ TEST(ApplyLanguage, ModifierEntryZeroIsEmptiedWhateverTheLanguageFileHolds)
 TEST(ApplyLanguage, AnEmptyCatalogueStaysEmpty)
 {
     TempFolder folder;
-    const std::string language = folder.write("lang.csv", "plain|Ordinary\n");
+    const std::string language = folder.file("lang.csv", "plain|Ordinary\n");
     for (Kind kind : kAllKinds) {
         SCOPED_TRACE(test::kindName(kind));
         AnyCatalogue db(kind);
@@ -163,9 +149,9 @@ TEST(ApplyLanguage, ASecondFileWorksOnTheCurrentNames)
 {
     TempFolder folder;
     trpdb db;
-    ASSERT_TRUE(db.Load(folder.write("troops.txt", catalogueFile(Kind::Troops, kEntries))).ok());
-    ASSERT_TRUE(db.ApplyLanguage(folder.write("first.csv", "a|Eins\nb|Zwei\n")));
-    ASSERT_TRUE(db.ApplyLanguage(folder.write("second.csv", "b|Deux\nc|Trois\n")));
+    ASSERT_TRUE(db.Load(folder.file("troops.txt", catalogueFile(Kind::Troops, kEntries))).ok());
+    ASSERT_TRUE(db.ApplyLanguage(folder.file("first.csv", "a|Eins\nb|Zwei\n")));
+    ASSERT_TRUE(db.ApplyLanguage(folder.file("second.csv", "b|Deux\nc|Trois\n")));
     EXPECT_EQ((Names{db.Name(1), db.Name(2), db.Name(3), db.Name(4)}), (Names{"Eins", "Deux", "Trois", "Eins"}));
 }
 

@@ -16,7 +16,7 @@ using Entries = std::vector<std::string>;
 Entries loadEntries(Kind kind, const TempFolder& folder, std::string_view content)
 {
     AnyCatalogue db(kind);
-    Status status = db.Load(folder.write("catalogue.txt", content));
+    Status status = db.Load(folder.file("catalogue.txt", content));
     EXPECT_TRUE(status.ok()) << status.message();
     return db.entries();
 }
@@ -251,20 +251,21 @@ TEST(Catalogues, LoadReplacesEarlierContent)
 {
     TempFolder folder;
     AnyCatalogue db(Kind::Troops);
-    ASSERT_TRUE(db.Load(folder.write("a.txt", "t\n2\ntrp_a A\n\n\n\n\n\n\ntrp_b B\n\n\n\n\n\n\n")).ok());
-    ASSERT_TRUE(db.Load(folder.write("b.txt", "t\n1\ntrp_c C\n\n\n\n\n\n\n")).ok());
+    ASSERT_TRUE(db.Load(folder.file("a.txt", "t\n2\ntrp_a A\n\n\n\n\n\n\ntrp_b B\n\n\n\n\n\n\n")).ok());
+    ASSERT_TRUE(db.Load(folder.file("b.txt", "t\n1\ntrp_c C\n\n\n\n\n\n\n")).ok());
     EXPECT_EQ(db.entries(), (Entries{"trp_c=C"}));
 }
 
 TEST(Catalogues, WindowsStylePathsAreMappedOntoTheDisk)
 {
     TempFolder folder;
-    folder.write("Modules/Native/Item_Kinds1.txt", "itemsfile version 1\n1\nitm_a A\n 0\n");
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path());
+    folder.file("Modules/Vale/Item_Kinds1.txt", "itemsfile version 1\n1\nitm_a A\n 0\n");
     itemdb db;
-    Status status = db.Load("Modules\\native\\item_kinds1.txt");
-    std::filesystem::current_path(previous);
+    Status status;
+    {
+        test::CurrentFolderScope inGame(folder.path());
+        status = db.Load("Modules\\vale\\item_kinds1.txt");
+    }
     ASSERT_TRUE(status.ok()) << status.message();
     EXPECT_EQ(db.Name(0), "A");
 }

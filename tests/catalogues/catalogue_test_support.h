@@ -1,10 +1,12 @@
 #pragma once
-// Helpers for the catalogue tests: a temporary folder for generated fixture files, LF to
-// CR LF conversion, and one wrapper over the three catalogues so a table of cases can run
-// against each of them.
+// Helpers for the catalogue tests: LF to CR LF conversion, and one wrapper over the three
+// catalogues so a table of cases can run against each of them. Fixture files go into a
+// test::TempFolder.
 #include "catalogues/itemdb.h"
 #include "catalogues/itemmodiferdb.h"
 #include "catalogues/trpdb.h"
+#include "support/scoped_environment.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,45 +19,6 @@
 #include <vector>
 
 namespace dv::test {
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dv-catalogues-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-    // Writes `bytes` exactly (binary) and returns the file's full path.
-    std::string write(const std::string& name, std::string_view bytes) const
-    {
-        std::filesystem::path file = path_ / name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) throw std::runtime_error("cannot write " + file.string());
-        return file.string();
-    }
-
-    std::string folder(const std::string& name) const
-    {
-        std::filesystem::create_directories(path_ / name);
-        return (path_ / name).string();
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline std::string withCrLf(std::string_view lf)
 {

@@ -32,14 +32,14 @@ TEST(Arguments, OptionsStandBeforeOrAfterTheCommandInBothForms)
 
 TEST(Arguments, CommandsTakeTheirOperands)
 {
-    ParsedArguments stack = parse({"--module", "M", "set-stack", "sg.sav", "2", "-5", "+500"});
+    ParsedArguments stack = parse({"--module", "Vale", "set-stack", "sg.sav", "2", "-5", "+500"});
     ASSERT_TRUE(stack.outcome) << stack.outcome.message();
     ASSERT_EQ(stack.arguments.stackEdits.size(), 1u);
     EXPECT_EQ(stack.arguments.stackEdits[0].stack, "2");
     EXPECT_EQ(stack.arguments.stackEdits[0].troop, "-5");  // a negative number is an operand, not an option
     EXPECT_EQ(stack.arguments.stackEdits[0].count, "+500");
 
-    ParsedArguments slot = parse({"--module", "M", "set-slot", "sg.sav", "Horse", "0"});
+    ParsedArguments slot = parse({"--module", "Vale", "set-slot", "sg.sav", "Horse", "0"});
     ASSERT_TRUE(slot.outcome);
     ASSERT_EQ(slot.arguments.slotEdits.size(), 1u);
     EXPECT_EQ(slot.arguments.slotEdits[0].slot, 8);
@@ -63,13 +63,13 @@ TEST(Arguments, CommandsTakeTheirOperands)
     EXPECT_EQ(batch.arguments.stackEdits[0].count, "40");
     EXPECT_EQ(batch.arguments.from, "edits.json");
 
-    ParsedArguments list = parse({"--module", "M", "catalogue", "troops", "--json"});
+    ParsedArguments list = parse({"--module", "Vale", "catalogue", "troops", "--json"});
     ASSERT_TRUE(list.outcome);
     EXPECT_EQ(list.arguments.catalogue, CatalogueKind::Troops);
     EXPECT_TRUE(list.arguments.json);
 
     // After "--" everything is an operand, even what looks like an option.
-    ParsedArguments dashed = parse({"--module", "M", "show", "--", "--odd.sav"});
+    ParsedArguments dashed = parse({"--module", "Vale", "show", "--", "--odd.sav"});
     ASSERT_TRUE(dashed.outcome) << dashed.outcome.message();
     EXPECT_EQ(dashed.arguments.save, "--odd.sav");
 }
@@ -91,8 +91,8 @@ TEST(Arguments, SlotsByNumberOrNameInSlotOrder)
 {
     const char* names[] = {"weapon1", "weapon2", "weapon3", "weapon4", "head", "body", "leg", "hand", "horse"};
     for (int k = 0; k < 9; ++k) {
-        ParsedArguments byName = parse({"--module", "M", "set-slot", "s", names[k], "1"});
-        ParsedArguments byNumber = parse({"--module", "M", "set-slot", "s", std::to_string(k), "1"});
+        ParsedArguments byName = parse({"--module", "Vale", "set-slot", "s", names[k], "1"});
+        ParsedArguments byNumber = parse({"--module", "Vale", "set-slot", "s", std::to_string(k), "1"});
         ASSERT_TRUE(byName.outcome && byNumber.outcome) << names[k];
         EXPECT_EQ(byName.arguments.slotEdits.at(0).slot, k);
         EXPECT_EQ(byNumber.arguments.slotEdits.at(0).slot, k);
@@ -107,29 +107,29 @@ TEST(Arguments, UsageErrors)
     };
     const Case cases[] = {
         {{}, "no command given"},
-        {{"--module", "M"}, "no command given"},
+        {{"--module", "Vale"}, "no command given"},
         {{"show", "s"}, "--module NAME is needed"},
         {{"--module=", "show", "s"}, "--module NAME is needed"},
-        {{"--module", "M", "show"}, "show: too few arguments"},
-        {{"--module", "M", "saves", "extra"}, "saves: too many arguments"},
-        {{"--module", "M", "set-stack", "s", "0", "1", "5", "6"}, "set-stack: too many arguments"},
-        {{"--module", "M", "set-stack", "s", "0", "1", "5", "--json"}, "set-stack takes no --json"},
-        {{"--module", "M", "show", "s", "--json=yes"}, "--json takes no value"},
+        {{"--module", "Vale", "show"}, "show: too few arguments"},
+        {{"--module", "Vale", "saves", "extra"}, "saves: too many arguments"},
+        {{"--module", "Vale", "set-stack", "s", "0", "1", "5", "6"}, "set-stack: too many arguments"},
+        {{"--module", "Vale", "set-stack", "s", "0", "1", "5", "--json"}, "set-stack takes no --json"},
+        {{"--module", "Vale", "show", "s", "--json=yes"}, "--json takes no value"},
         {{"--module"}, "--module needs a value"},
-        {{"--module", "M", "--frob", "show", "s"}, "unknown option --frob"},
-        {{"--module", "M", "list"}, "unknown command 'list'"},
-        {{"--module", "M", "catalogue", "weapons"}, "unknown catalogue 'weapons'"},
-        {{"--module", "M", "set-slot", "s", "10", "1"}, "unknown slot '10'"},
-        {{"--module", "M", "set-slot", "s", "", "1"}, "unknown slot ''"},
-        {{"--module", "M", "edit", "s"}, "edit: give the edits with --slot, --stack or --from"},
-        {{"--module", "M", "show", "s", "--slot", "head=1"}, "--slot, --stack and --from are for the edit command"},
-        {{"--module", "M", "edit", "s", "--slot", "head"}, "--slot 'head' must be SLOT=ITEM or SLOT=ITEM:MODIFIER"},
-        {{"--module", "M", "edit", "s", "--slot", "feet=1"}, "unknown slot 'feet'"},
-        {{"--module", "M", "edit", "s", "--slot", "head=1:"}, "--slot 'head=1:' must be SLOT=ITEM"},
-        {{"--module", "M", "edit", "s", "--stack", "2=trp_knight"}, "--stack '2=trp_knight' must be STACK=TROOP:COUNT"},
-        {{"--module", "M", "edit", "s", "--stack", "=1:5"}, "--stack '=1:5' must be STACK=TROOP:COUNT"},
-        {{"--module", "M", "--game=", "saves"}, "--game needs a folder"},
-        {{"--module", "M", "--language=", "saves"}, "--language needs a name"},
+        {{"--module", "Vale", "--frob", "show", "s"}, "unknown option --frob"},
+        {{"--module", "Vale", "list"}, "unknown command 'list'"},
+        {{"--module", "Vale", "catalogue", "weapons"}, "unknown catalogue 'weapons'"},
+        {{"--module", "Vale", "set-slot", "s", "10", "1"}, "unknown slot '10'"},
+        {{"--module", "Vale", "set-slot", "s", "", "1"}, "unknown slot ''"},
+        {{"--module", "Vale", "edit", "s"}, "edit: give the edits with --slot, --stack or --from"},
+        {{"--module", "Vale", "show", "s", "--slot", "head=1"}, "--slot, --stack and --from are for the edit command"},
+        {{"--module", "Vale", "edit", "s", "--slot", "head"}, "--slot 'head' must be SLOT=ITEM or SLOT=ITEM:MODIFIER"},
+        {{"--module", "Vale", "edit", "s", "--slot", "feet=1"}, "unknown slot 'feet'"},
+        {{"--module", "Vale", "edit", "s", "--slot", "head=1:"}, "--slot 'head=1:' must be SLOT=ITEM"},
+        {{"--module", "Vale", "edit", "s", "--stack", "2=trp_knight"}, "--stack '2=trp_knight' must be STACK=TROOP:COUNT"},
+        {{"--module", "Vale", "edit", "s", "--stack", "=1:5"}, "--stack '=1:5' must be STACK=TROOP:COUNT"},
+        {{"--module", "Vale", "--game=", "saves"}, "--game needs a folder"},
+        {{"--module", "Vale", "--language=", "saves"}, "--language needs a name"},
     };
     for (const Case& c : cases) {
         ParsedArguments p = parse(c.args);

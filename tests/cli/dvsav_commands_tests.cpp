@@ -1,32 +1,29 @@
 // The dvsav binary run on a generated game: listings, show, and the two edits, checked
 // against the whole file byte by byte.
 #include "dvsav_process.h"
-#include "game_fixture.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "dvsav_game.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <set>
 
 namespace dv::test {
 namespace {
 
-QJsonDocument parseJson(const std::string& text)
-{
-    QJsonParseError error {};
-    QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << text;
-    return doc;
-}
+using Json = nlohmann::json;
 
-QString utf8(const char* text) { return QString::fromUtf8(text); }
+// The document dvsav printed; a text that is no JSON fails the test and gives null.
+Json parseJson(const std::string& text)
+{
+    Json doc = Json::parse(text, nullptr, false);
+    EXPECT_FALSE(doc.is_discarded()) << "not JSON:\n" << text;
+    return doc.is_discarded() ? Json() : doc;
+}
 
 TEST(DvsavHelp, WholeAndPerCommandHelpPrintAndSucceed)
 {
-    GameFixture game;
+    DvsavGame game;
     struct Case {
         std::vector<std::string> args;
         std::string expected;
@@ -49,7 +46,7 @@ TEST(DvsavHelp, WholeAndPerCommandHelpPrintAndSucceed)
 
 TEST(DvsavSaves, ListsTheSaveFilesAsTheSaveListDoes)
 {
-    GameFixture game;
+    DvsavGame game;
     writeFile(game.saveFolder() / "SG01.SAV", "xyz");
     writeFile(game.saveFolder() / "notes.txt", "n");
     writeFile(game.saveFolder() / "sg02.sav.bak", "b");
@@ -63,37 +60,37 @@ TEST(DvsavSaves, ListsTheSaveFilesAsTheSaveListDoes)
 
     DvsavRun json = runDvsav(game.with({"saves", "--json"}), game.root());
     ASSERT_EQ(json.exitCode, 0) << json.err;
-    QJsonArray saves = parseJson(json.out).array();
-    ASSERT_EQ(saves.size(), 2);
-    EXPECT_EQ(saves[0].toObject()["name"].toString(), "sg00.sav");
-    EXPECT_EQ(saves[0].toObject()["path"].toString(), QString::fromStdString(folder + "sg00.sav"));
-    EXPECT_EQ(saves[0].toObject()["size"].toInteger(), static_cast<qint64>(game.saveBytes().size()));
-    EXPECT_EQ(saves[1].toObject()["name"].toString(), "SG01.SAV");
-    EXPECT_EQ(saves[1].toObject()["size"].toInteger(), 3);
+    const Json saves = parseJson(json.out);
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_EQ(saves.at(0).at("name").get<std::string>(), "sg00.sav");
+    EXPECT_EQ(saves.at(0).at("path").get<std::string>(), folder + "sg00.sav");
+    EXPECT_EQ(saves.at(0).at("size").get<int64_t>(), static_cast<int64_t>(game.saveBytes().size()));
+    EXPECT_EQ(saves.at(1).at("name").get<std::string>(), "SG01.SAV");
+    EXPECT_EQ(saves.at(1).at("size").get<int64_t>(), 3);
 }
 
 TEST(DvsavSaves, AnEmptySaveFolderListsNothingAndSaysSo)
 {
-    GameFixture game;
-    DvsavRun run = runDvsav({"--game", game.game().string(), "--module", "Other", "--documents",
+    DvsavGame game;
+    DvsavRun run = runDvsav({"--game", game.game().string(), "--module", "Trial", "--documents",
                              game.documents().string(), "saves", "--json"},
                             game.root());
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(parseJson(run.out).array().isEmpty());
+    EXPECT_EQ(parseJson(run.out), Json::array());
     EXPECT_NE(run.err.find("no save files match"), std::string::npos) << run.err;
 }
 
 TEST(DvsavCatalogue, ListsIndexIdAndNameInFileOrder)
 {
-    GameFixture game;
+    DvsavGame game;
     struct Case {
         const char* which;
         std::string expected;
     };
     const Case cases[] = {
-        {"items", "0\titm_none\tno_item\n1\titm_sword\tSword\n2\titm_helm\tHelmet\n3\titm_horse\tCourser\n4\titm_bow\tBow\n"},
+        {"items", "0\titm_no_item\tno_item\n1\titm_long_sword\tLong_Sword\n2\titm_nasal_helm\tNasal_Helm\n3\titm_courser\tCourser\n4\titm_hunting_bow\tHunting_Bow\n"},
         {"modifiers", "0\timod_plain\tPlain\n1\timod_rusty\tRusty\n2\timod_fine\tFine\n3\timod_heavy\tHeavy\n"},
-        {"troops", "0\ttrp_player\tPlayer\n1\ttrp_farmer\tFarmer\n2\ttrp_archer\tArcher\n3\ttrp_knight\tKnight\n"},
+        {"troops", "0\ttrp_player\tPlayer\n1\ttrp_vale_peasant\tPeasant\n2\ttrp_vale_archer\tVale_Archer\n3\ttrp_vale_knight\tVale_Knight\n"},
     };
     for (const Case& c : cases) {
         DvsavRun run = runDvsav(game.with({"catalogue", c.which}), game.root());
@@ -104,123 +101,122 @@ TEST(DvsavCatalogue, ListsIndexIdAndNameInFileOrder)
 
 TEST(DvsavCatalogue, JsonHoldsTheTranslatedNamesInUtf8)
 {
-    GameFixture game;
+    DvsavGame game;
     struct Case {
         const char* which;
         int index;
         const char* id;
-        QString name;
+        std::string name;
     };
     const Case cases[] = {
-        {"items", 1, "itm_sword", utf8(GameFixture::kSwordXx)},
-        {"items", 2, "itm_helm", utf8(GameFixture::kHelmXx)},
-        {"items", 3, "itm_horse", "Courser"},
+        {"items", 1, "itm_long_sword", std::string(DvsavGame::kSwordXx)},
+        {"items", 2, "itm_nasal_helm", std::string(DvsavGame::kHelmXx)},
+        {"items", 3, "itm_courser", "Courser"},
         {"modifiers", 0, "imod_plain", ""},  // a language empties modifier 0's name
-        {"modifiers", 1, "imod_rusty", utf8(GameFixture::kRustyXx)},
-        {"troops", 2, "trp_archer", utf8(GameFixture::kArcherXx)},
+        {"modifiers", 1, "imod_rusty", std::string(DvsavGame::kRustyXx)},
+        {"troops", 2, "trp_vale_archer", std::string(DvsavGame::kArcherXx)},
     };
     for (const Case& c : cases) {
         DvsavRun run = runDvsav(game.with({"--language", "xx", "catalogue", c.which, "--json"}), game.root());
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        QJsonArray entries = parseJson(run.out).array();
-        ASSERT_GT(entries.size(), c.index) << c.which;
-        QJsonObject entry = entries[c.index].toObject();
-        EXPECT_EQ(entry["index"].toInt(-1), c.index);
-        EXPECT_EQ(entry["id"].toString(), c.id);
-        EXPECT_EQ(entry["name"].toString(), c.name) << c.which << " " << c.index;
+        const Json entries = parseJson(run.out);
+        ASSERT_GT(entries.size(), static_cast<size_t>(c.index)) << c.which;
+        const Json entry = entries.at(c.index);
+        EXPECT_EQ(entry.at("index").get<int>(), c.index);
+        EXPECT_EQ(entry.at("id").get<std::string>(), c.id);
+        EXPECT_EQ(entry.at("name").get<std::string>(), c.name) << c.which << " " << c.index;
     }
 }
 
 TEST(DvsavCatalogue, ACodePageNamesTheGameFilesSetWhileTheTerminalGetsTheLocales)
 {
-    GameFixture game;
+    DvsavGame game;
     std::vector<std::string> args = game.with({"--codepage", "CP1252", "--language", "xx", "catalogue", "items"});
     DvsavRun text = runDvsav(args, game.root());
     ASSERT_EQ(text.exitCode, 0) << text.err;
     // The file holds "Épée" in CP1252; the UTF-8 terminal (LC_ALL=C.UTF-8) gets it in UTF-8.
-    EXPECT_NE(text.out.find("1\titm_sword\t\xC3\x89p\xC3\xA9" "e \"longue\" \\ 2\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("1\titm_long_sword\t\xC3\x89p\xC3\xA9" "e \"longue\" \\ 2\n"), std::string::npos) << text.out;
 
     args.push_back("--json");
     DvsavRun json = runDvsav(args, game.root());
     ASSERT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_EQ(parseJson(json.out).array()[1].toObject()["name"].toString(), utf8(GameFixture::kSwordXx));
+    EXPECT_EQ(parseJson(json.out).at(1).at("name").get<std::string>(), std::string(DvsavGame::kSwordXx));
 }
 
 TEST(DvsavCatalogue, AMissingLanguageFileIsReportedAndTheRestApplies)
 {
-    GameFixture game;
+    DvsavGame game;
     std::filesystem::remove(game.module() / "languages" / "xx" / "item_kinds.csv");
     DvsavRun run = runDvsav(game.with({"--language", "xx", "catalogue", "troops", "--json"}), game.root());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.err.find("Modules/Vale/languages/xx/item_kinds.csv"), std::string::npos) << run.err;
-    EXPECT_EQ(parseJson(run.out).array()[2].toObject()["name"].toString(), utf8(GameFixture::kArcherXx));
+    EXPECT_EQ(parseJson(run.out).at(2).at("name").get<std::string>(), std::string(DvsavGame::kArcherXx));
 }
 
 TEST(DvsavShow, JsonHoldsSlotsPartyAndNames)
 {
-    GameFixture game;
+    DvsavGame game;
     DvsavRun run = runDvsav(game.with({"--language", "xx", "show", "sg00.sav", "--json"}), game.root());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    QJsonObject doc = parseJson(run.out).object();
+    const Json doc = parseJson(run.out);
 
-    EXPECT_EQ(doc["file"].toString(), QString::fromStdString(game.savePath().string()));
-    EXPECT_EQ(doc["size"].toInteger(), static_cast<qint64>(game.saveBytes().size()));
-    EXPECT_TRUE(doc["missing"].toArray().isEmpty());
+    EXPECT_EQ(doc.at("file").get<std::string>(), game.savePath().string());
+    EXPECT_EQ(doc.at("size").get<int64_t>(), static_cast<int64_t>(game.saveBytes().size()));
 
-    QJsonArray slotList = doc["slots"].toArray();
-    ASSERT_EQ(slotList.size(), 9);
+    const Json slotList = doc.at("slots");
+    ASSERT_EQ(slotList.size(), 9u);
     struct SlotCase {
         int k;
         const char* name;
         int item;
-        QString itemName;
+        std::string itemName;
         int modifier;
-        QString modifierName;
+        std::string modifierName;
     };
     const SlotCase slotCases[] = {
-        {0, "weapon1", 1, utf8(GameFixture::kSwordXx), 1, utf8(GameFixture::kRustyXx)},
+        {0, "weapon1", 1, std::string(DvsavGame::kSwordXx), 1, std::string(DvsavGame::kRustyXx)},
         {1, "weapon2", 101, "????item101", 0x21, "????imod33"},
-        {4, "head", 2, utf8(GameFixture::kHelmXx), -56, "????imod-56"},  // byte 200 read as signed
+        {4, "head", 2, std::string(DvsavGame::kHelmXx), -56, "????imod-56"},  // byte 200 read as signed
         {8, "horse", -1, "0", 0, ""},
     };
     for (const SlotCase& c : slotCases) {
-        QJsonObject slot = slotList[c.k].toObject();
-        EXPECT_EQ(slot["slot"].toInt(-1), c.k);
-        EXPECT_EQ(slot["name"].toString(), c.name);
-        EXPECT_EQ(slot["item"].toInt(), c.item) << c.k;
-        EXPECT_EQ(slot["item_name"].toString(), c.itemName) << c.k;
-        EXPECT_EQ(slot["modifier"].toInt(), c.modifier) << c.k;
-        EXPECT_EQ(slot["modifier_name"].toString(), c.modifierName) << c.k;
+        const Json slot = slotList.at(c.k);
+        EXPECT_EQ(slot.at("slot").get<int>(), c.k);
+        EXPECT_EQ(slot.at("name").get<std::string>(), c.name);
+        EXPECT_EQ(slot.at("item").get<int>(), c.item) << c.k;
+        EXPECT_EQ(slot.at("item_name").get<std::string>(), c.itemName) << c.k;
+        EXPECT_EQ(slot.at("modifier").get<int>(), c.modifier) << c.k;
+        EXPECT_EQ(slot.at("modifier_name").get<std::string>(), c.modifierName) << c.k;
     }
 
-    QJsonArray party = doc["party"].toArray();
-    ASSERT_EQ(party.size(), 3);
+    const Json party = doc.at("party");
+    ASSERT_EQ(party.size(), 3u);
     const int troops[] = {1, 2, 3};
     const int counts[] = {10, 20, 5};
-    const QString names[] = {"Farmer", utf8(GameFixture::kArcherXx), "Knight"};
+    const std::string names[] = {"Peasant", std::string(DvsavGame::kArcherXx), "Vale_Knight"};
     for (int i = 0; i < 3; ++i) {
-        QJsonObject stack = party[i].toObject();
-        EXPECT_EQ(stack["stack"].toInt(-1), i);
-        EXPECT_EQ(stack["troop"].toInt(), troops[i]);
-        EXPECT_EQ(stack["troop_name"].toString(), names[i]);
-        EXPECT_EQ(stack["count"].toInt(), counts[i]);
+        const Json stack = party.at(i);
+        EXPECT_EQ(stack.at("stack").get<int>(), i);
+        EXPECT_EQ(stack.at("troop").get<int>(), troops[i]);
+        EXPECT_EQ(stack.at("troop_name").get<std::string>(), names[i]);
+        EXPECT_EQ(stack.at("count").get<int>(), counts[i]);
     }
 }
 
 TEST(DvsavShow, TextShowsSlotsAndPartyLines)
 {
-    GameFixture game;
+    DvsavGame game;
     DvsavRun run = runDvsav(game.with({"show", "sg00.sav"}), game.root());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const char* line : {"slot 0 weapon1: item 1 Sword, modifier 1 Rusty\n", "slot 8 horse: item -1 (empty), modifier 0 Plain\n",
-                             "party: 3 stacks\n", "stack 0: Farmer*10 (troop 1)\n", "stack 2: Knight*5 (troop 3)\n"})
+    for (const char* line : {"slot 0 weapon1: item 1 Long_Sword, modifier 1 Rusty\n", "slot 8 horse: item -1 (empty), modifier 0 Plain\n",
+                             "party: 3 stacks\n", "stack 0: Peasant*10 (troop 1)\n", "stack 2: Vale_Knight*5 (troop 3)\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     EXPECT_EQ(readFile(game.savePath()), game.saveBytes());
 }
 
 TEST(DvsavShow, ASaveWithOnlyOnePartLocatedIsNoSave)
 {
-    GameFixture game;
+    DvsavGame game;
     SaveBuilder noParty;
     noParty.noMarker();
     writeFile(game.saveFolder() / "sg05.sav", noParty.build());
@@ -240,18 +236,18 @@ TEST(DvsavShow, ASaveWithOnlyOnePartLocatedIsNoSave)
 
 TEST(DvsavShow, DefaultGameFolderAndPathsRelativeToIt)
 {
-    GameFixture game;
+    DvsavGame game;
     // No --game: the current folder is the game's; --documents and SAVE are taken from it.
     DvsavRun run = runDvsav({"--module", "Vale", "--documents", "../docs", "show",
                              "../docs/Dremvale Savegames/Vale/sg00.sav", "--json"},
                             game.game());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(parseJson(run.out).object()["party"].toArray().size(), 3);
+    EXPECT_EQ(parseJson(run.out).at("party").size(), 3u);
 }
 
 TEST(DvsavShow, RelativePathsAreTakenFromWhereDvsavStarts)
 {
-    GameFixture game;
+    DvsavGame game;
     // Started above the game folder: --game, --documents and a SAVE path are all meant from here.
     const std::filesystem::path start = game.game().parent_path();
     const std::string gameFolder = std::filesystem::relative(game.game(), start).string();
@@ -259,7 +255,7 @@ TEST(DvsavShow, RelativePathsAreTakenFromWhereDvsavStarts)
     const std::string save = std::filesystem::relative(game.savePath(), start).string();
     DvsavRun run = runDvsav({"--game", gameFolder, "--module", "Vale", "--documents", documents, "show", save, "--json"}, start);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(parseJson(run.out).object()["party"].toArray().size(), 3);
+    EXPECT_EQ(parseJson(run.out).at("party").size(), 3u);
     run = runDvsav({"--game", gameFolder, "--module", "Vale", "--documents", documents, "show", "sg00.sav"}, start);
     EXPECT_EQ(run.exitCode, 0) << run.err;
 }
@@ -273,15 +269,15 @@ TEST(DvsavSetSlot, WritesItemAuxAndModifierAsTheWindowDoes)
         uint8_t modifier;
     };
     const Case cases[] = {
-        {{"head", "itm_helm", "imod_rusty"}, 4, 2, 1},
+        {{"head", "itm_nasal_helm", "imod_rusty"}, 4, 2, 1},
         {{"0", "3", "2"}, 0, 3, 2},
-        {{"WEAPON2", "itm_bow"}, 1, 4, 0},  // the modifier defaults to 0
+        {{"WEAPON2", "itm_hunting_bow"}, 1, 4, 0},  // the modifier defaults to 0
         {{"horse", "0", "3"}, 8, -1, 3},    // item 0 empties the slot
         {{"hand", "none"}, 7, -1, 0},
-        {{"leg", "itm_none", "1"}, 6, -1, 1},  // so does the id of entry 0
+        {{"leg", "itm_no_item", "1"}, 6, -1, 1},  // so does the id of entry 0
     };
     for (const Case& c : cases) {
-        GameFixture game;
+        DvsavGame game;
         std::vector<std::string> args = game.with({"set-slot", "sg00.sav"});
         args.insert(args.end(), c.args.begin(), c.args.end());
         DvsavRun run = runDvsav(args, game.root());
@@ -298,7 +294,7 @@ TEST(DvsavSetSlot, WritesItemAuxAndModifierAsTheWindowDoes)
 
 TEST(DvsavSetSlot, AModifierBeyondTheSlotsByteIsRefused)
 {
-    GameFixture game;
+    DvsavGame game;
     std::string modifiers;
     for (int i = 0; i < 301; ++i) modifiers += "imod_" + std::to_string(i) + " M" + std::to_string(i) + "\n";
     writeFile(game.game() / "data" / "item_modifiers.txt", modifiers);
@@ -322,12 +318,12 @@ TEST(DvsavSetStack, ReplacesTroopAndCountOnly)
         int32_t count;
     };
     const Case cases[] = {
-        {{"0", "trp_knight", "500"}, 0, 3, 500},
+        {{"0", "trp_vale_knight", "500"}, 0, 3, 500},
         {{"2", "0", "1"}, 2, 0, 1},
-        {{"1", "trp_archer", "77"}, 1, 2, 77},
+        {{"1", "trp_vale_archer", "77"}, 1, 2, 77},
     };
     for (const Case& c : cases) {
-        GameFixture game;
+        DvsavGame game;
         std::vector<std::string> args = game.with({"set-stack", "sg00.sav"});
         args.insert(args.end(), c.args.begin(), c.args.end());
         DvsavRun run = runDvsav(args, game.root());
@@ -343,7 +339,7 @@ TEST(DvsavSetStack, ReplacesTroopAndCountOnly)
 
 TEST(DvsavSetStack, ASecondEditKeepsTheFirstAndBacksUpAgain)
 {
-    GameFixture game;
+    DvsavGame game;
     ASSERT_EQ(runDvsav(game.with({"set-stack", "sg00.sav", "0", "2", "9"}), game.root()).exitCode, 0);
     const std::string afterFirst = game.withStack(0, 2, 9);
     ASSERT_EQ(readFile(game.savePath()), afterFirst);

@@ -3,7 +3,7 @@
 // writes nothing. Also what dvsav prints: the locale's character set, a missing language, a
 // missing documents folder.
 #include "cli/dvsav_process.h"
-#include "cli/game_fixture.h"
+#include "cli/dvsav_game.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@ namespace {
 
 TEST(DvsavEdit, ABatchWritesOnceWithOneBackup)
 {
-    GameFixture game;
-    DvsavRun run = runDvsav(game.with({"edit", "sg00.sav", "--slot", "horse=itm_horse:imod_fine", "--slot=HEAD=NONE",
-                                       "--stack", "2=trp_farmer:40", "--stack=0=3:500"}),
+    DvsavGame game;
+    DvsavRun run = runDvsav(game.with({"edit", "sg00.sav", "--slot", "horse=itm_courser:imod_fine", "--slot=HEAD=NONE",
+                                       "--stack", "2=trp_vale_peasant:40", "--stack=0=3:500"}),
                             game.root());
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
@@ -37,7 +37,7 @@ TEST(DvsavEdit, ABatchWritesOnceWithOneBackup)
     ASSERT_EQ(others.size(), 1u) << "one backup for the batch";
     EXPECT_EQ(readFile(game.saveFolder() / others[0]), game.saveBytes());
     EXPECT_NE(run.out.find("slot 8 horse: item 3 Courser, modifier 2 Fine"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("stack 0: Knight*500"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("stack 0: Vale_Knight*500"), std::string::npos) << run.out;
 }
 
 TEST(DvsavEdit, OneBadEditMeansNothingIsWritten)
@@ -47,13 +47,13 @@ TEST(DvsavEdit, OneBadEditMeansNothingIsWritten)
         std::string message;  // names the edit that failed
     };
     const Case cases[] = {
-        {{"--slot", "head=itm_sword", "--slot", "body=itm_crown"}, "--slot body=itm_crown: "},
-        {{"--slot", "head=itm_sword", "--stack", "1=trp_farmer:501"}, "--stack 1=trp_farmer:501: "},
-        {{"--stack", "0=trp_farmer:5", "--stack", "7=trp_farmer:5"}, "--stack 7=trp_farmer:5: "},
+        {{"--slot", "head=itm_long_sword", "--slot", "body=itm_vale_crown"}, "--slot body=itm_vale_crown: "},
+        {{"--slot", "head=itm_long_sword", "--stack", "1=trp_vale_peasant:501"}, "--stack 1=trp_vale_peasant:501: "},
+        {{"--stack", "0=trp_vale_peasant:5", "--stack", "7=trp_vale_peasant:5"}, "--stack 7=trp_vale_peasant:5: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        GameFixture game;
+        DvsavGame game;
         std::vector<std::string> args = {"edit", "sg00.sav"};
         args.insert(args.end(), c.edits.begin(), c.edits.end());
         DvsavRun run = runDvsav(game.with(args), game.root());
@@ -67,11 +67,11 @@ TEST(DvsavEdit, OneBadEditMeansNothingIsWritten)
 
 TEST(DvsavEdit, AnEditThatChangesNoByteWritesNothing)
 {
-    GameFixture game;
+    DvsavGame game;
     // Slot 8 is empty with modifier 0 already; set-slot empties it again.
     for (const std::vector<std::string>& command :
          {std::vector<std::string> {"set-slot", "sg00.sav", "horse", "none"},
-          std::vector<std::string> {"edit", "sg00.sav", "--stack", "1=trp_archer:20"}}) {
+          std::vector<std::string> {"edit", "sg00.sav", "--stack", "1=trp_vale_archer:20"}}) {
         DvsavRun run = runDvsav(game.with(command), game.root());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.out.find("no byte changed; nothing written"), std::string::npos) << run.out;
@@ -82,7 +82,7 @@ TEST(DvsavEdit, AnEditThatChangesNoByteWritesNothing)
 
 TEST(DvsavEdit, ShowJsonChangedAndAppliedWithFrom)
 {
-    GameFixture game;
+    DvsavGame game;
     DvsavRun shown = runDvsav(game.with({"show", "sg00.sav", "--json"}), game.root());
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
     nlohmann::json document = nlohmann::json::parse(shown.out);
@@ -121,27 +121,27 @@ TEST(DvsavEdit, ShowJsonChangedAndAppliedWithFrom)
 
 TEST(DvsavText, OutputIsInTheLocalesSetWhateverTheGameFilesSet)
 {
-    GameFixture game;
+    DvsavGame game;
     // A CP936 language file: "剑" is BD A3 there.
     std::filesystem::create_directories(game.module() / "languages" / "zh");
-    writeFile(game.module() / "languages" / "zh" / "item_kinds.csv", "itm_sword|\xBD\xA3\n");
+    writeFile(game.module() / "languages" / "zh" / "item_kinds.csv", "itm_long_sword|\xBD\xA3\n");
     writeFile(game.module() / "languages" / "zh" / "item_modifiers.csv", "imod_rusty|\xD0\xE2\n");
-    writeFile(game.module() / "languages" / "zh" / "troops.csv", "trp_archer|\xB9\xAD\n");
+    writeFile(game.module() / "languages" / "zh" / "troops.csv", "trp_vale_archer|\xB9\xAD\n");
     DvsavRun gbk = runDvsav(game.with({"--codepage", "CP936", "--language", "zh", "catalogue", "items"}), game.root());
     ASSERT_EQ(gbk.exitCode, 0) << gbk.err;
     // Under LC_ALL=C.UTF-8 the terminal gets UTF-8: U+5251 is E5 89 91.
-    EXPECT_NE(gbk.out.find("1\titm_sword\t\xE5\x89\x91\n"), std::string::npos) << gbk.out;
+    EXPECT_NE(gbk.out.find("1\titm_long_sword\t\xE5\x89\x91\n"), std::string::npos) << gbk.out;
 
     // Without --codepage the game files are read in the locale's set, so the names go out
     // byte for byte.
     DvsavRun plain = runDvsav(game.with({"--language", "zh", "catalogue", "items"}), game.root());
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
-    EXPECT_NE(plain.out.find("1\titm_sword\t\xBD\xA3\n"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("1\titm_long_sword\t\xBD\xA3\n"), std::string::npos) << plain.out;
 }
 
 TEST(DvsavText, ALanguageTheModuleLacksFailsNamingTheOnesItHas)
 {
-    GameFixture game;
+    DvsavGame game;
     DvsavRun run = runDvsav(game.with({"--language", "de", "catalogue", "items"}), game.root());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("Modules/Vale/languages/de: the module has no such language (it has xx)"), std::string::npos)
@@ -151,7 +151,7 @@ TEST(DvsavText, ALanguageTheModuleLacksFailsNamingTheOnesItHas)
 
 TEST(DvsavText, ALanguageThatTranslatesNothingIsNoted)
 {
-    GameFixture game;
+    DvsavGame game;
     writeFile(game.module() / "languages" / "xx" / "item_modifiers.csv", "imod_unknown|Nothing\n");
     DvsavRun run = runDvsav(game.with({"--language", "xx", "catalogue", "modifiers"}), game.root());
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -161,7 +161,7 @@ TEST(DvsavText, ALanguageThatTranslatesNothingIsNoted)
 
 TEST(DvsavText, NoDocumentsFolderSaysWhereItLookedAndWhatToDo)
 {
-    GameFixture game;
+    DvsavGame game;
     TempFolder home;
     // No --documents, no Wine prefix, an empty home: nothing names the documents folder.
     DvsavRun run = runDvsavAfter("export HOME='" + home.path().string() + "'; unset XDG_CONFIG_HOME WINEPREFIX",

@@ -1,7 +1,7 @@
 // Every way a dvsav command can fail: the exit status, a message naming the file and the
 // reason, and a save folder left exactly as it was (the save byte-identical, no backup).
 #include "dvsav_process.h"
-#include "game_fixture.h"
+#include "dvsav_game.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +28,12 @@ class DvsavErrors : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(DvsavErrors, FailsWithItsStatusAndMessageAndWritesNothing)
 {
     const ErrorCase& c = GetParam();
-    GameFixture game;
+    DvsavGame game;
     // A file that holds neither the key's first copy at a usable place nor the marker.
     writeFile(game.saveFolder() / "sg09.sav", std::string(64, 'x'));
     std::filesystem::create_directories(game.module() / "languages" / "broken" / "item_kinds.csv");
-    std::filesystem::create_directories(game.game() / "Modules" / "Bare");
-    writeFile(game.game() / "Modules" / "Bare" / "item_kinds1.txt", "items\n0\n");
+    std::filesystem::create_directories(game.game() / "Modules" / "Trial");
+    writeFile(game.game() / "Modules" / "Trial" / "item_kinds1.txt", "items\n0\n");
 
     std::vector<std::string> args;
     for (const std::string& arg : c.args)
@@ -74,7 +74,7 @@ const ErrorCase kErrorCases[] = {
     {"missing game folder", {"--game", "/nonexistent/dremvale", "show", "sg00.sav"}, 1,
      {"/nonexistent/dremvale: cannot enter the game folder"}},
     {"missing item catalogue", {"--module", "Nowhere", "show", "sg00.sav"}, 1, {"Modules/Nowhere/item_kinds1.txt"}},
-    {"missing troop catalogue", {"--module", "Bare", "show", "sg00.sav"}, 1, {"Modules/Bare/troops.txt"}},
+    {"missing troop catalogue", {"--module", "Trial", "show", "sg00.sav"}, 1, {"Modules/Trial/troops.txt"}},
     {"missing save", {"show", "sg42.sav"}, 1, {"/Dremvale Savegames/Vale/sg42.sav"}},
     {"not a save", {"show", "sg09.sav", "--json"}, 1, {"sg09.sav: not a save, or one of another kind: neither the equipment slots"}},
     {"slot edit on no save", {"set-slot", "sg09.sav", "head", "1"}, 1, {"sg09.sav: not a save"}},
@@ -86,9 +86,9 @@ const ErrorCase kErrorCases[] = {
      {"data/item_modifiers.txt: modifier 4 is out of the catalogue"}},
     {"troop index beyond the catalogue", {"set-stack", "sg00.sav", "0", "4", "5"}, 1,
      {"Modules/Vale/troops.txt: troop 4 is out of the catalogue"}},
-    {"unknown item id", {"set-slot", "sg00.sav", "head", "itm_crown"}, 1, {"item_kinds1.txt: no item has the id 'itm_crown'"}},
+    {"unknown item id", {"set-slot", "sg00.sav", "head", "itm_vale_crown"}, 1, {"item_kinds1.txt: no item has the id 'itm_vale_crown'"}},
     {"unknown modifier id", {"set-slot", "sg00.sav", "head", "1", "imod_shiny"}, 1, {"no modifier has the id 'imod_shiny'"}},
-    {"unknown troop id", {"set-stack", "sg00.sav", "0", "trp_dragon", "5"}, 1, {"troops.txt: no troop has the id 'trp_dragon'"}},
+    {"unknown troop id", {"set-stack", "sg00.sav", "0", "trp_captive_noble", "5"}, 1, {"troops.txt: no troop has the id 'trp_captive_noble'"}},
     // A malformed number and one out of range get the same status and name the value.
     {"stack not a number", {"set-stack", "sg00.sav", "first", "1", "5"}, 1,
      {kSave + ": stack 'first' is not in the party (it holds stacks 0 to 2)"}},
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DvsavErrors, ::testing::ValuesIn(kErrorCases), [
 // save as it was and says which file and why.
 TEST(DvsavWriteFailure, AFailedWriteLeavesTheSaveUntouched)
 {
-    GameFixture game;
+    DvsavGame game;
     for (const char* command : {"set-slot", "set-stack"}) {
         std::vector<std::string> rest = std::string(command) == "set-slot"
                                             ? std::vector<std::string> {"set-slot", "sg00.sav", "head", "1"}
@@ -135,7 +135,7 @@ TEST(DvsavWriteFailure, AFailedWriteLeavesTheSaveUntouched)
 TEST(DvsavWriteFailure, AReadOnlySaveFolderIsReported)
 {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    GameFixture game;
+    DvsavGame game;
     std::filesystem::permissions(game.saveFolder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     DvsavRun run = runDvsav(game.with({"set-slot", "sg00.sav", "head", "1"}), game.root());
     std::filesystem::permissions(game.saveFolder(), std::filesystem::perms::owner_all);

@@ -1,12 +1,9 @@
 // The JSON writer on its own: string escaping, invalid UTF-8, and the commas between
-// nested members, checked both as text and through Qt's parser.
+// nested members, checked both as text and through a JSON parser.
 #include "cli/json_writer.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace dv::cli {
 namespace {
@@ -60,11 +57,10 @@ TEST(JsonWriter, NestsWithCommasBetweenElementsOnly)
     json.endArray().key("t").value("\"q\"").endObject();
     EXPECT_EQ(json.text(), R"({"a":1,"list":[{"s":"x"},{},-5,null,[]],"t":"\"q\""})");
 
-    QJsonParseError error {};
-    QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json.text()), &error);
-    ASSERT_EQ(error.error, QJsonParseError::NoError);
-    EXPECT_EQ(doc.object()["list"].toArray().size(), 5);
-    EXPECT_EQ(doc.object()["t"].toString(), "\"q\"");
+    const nlohmann::json doc = nlohmann::json::parse(json.text(), nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << json.text();
+    EXPECT_EQ(doc.at("list").size(), 5u);
+    EXPECT_EQ(doc.at("t"), "\"q\"");
 }
 
 TEST(JsonWriter, EveryByteValueSurvivesTheRoundTripThroughAParser)
@@ -74,11 +70,11 @@ TEST(JsonWriter, EveryByteValueSurvivesTheRoundTripThroughAParser)
     all += "\xC3\xA9\xFE";
     JsonWriter json;
     json.beginArray().value(all).endArray();
-    QJsonParseError error {};
-    QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json.text()), &error);
-    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.text();
-    QString expected = QString::fromLatin1(all.substr(0, 0x7F)) + QChar(0xE9) + QChar(0xFFFD);
-    EXPECT_EQ(doc.array()[0].toString(), expected);
+    const nlohmann::json doc = nlohmann::json::parse(json.text(), nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << json.text();
+    // The ASCII bytes as they were, é whole, and U+FFFD (EF BF BD) for the lone FE.
+    const std::string expected = all.substr(0, 0x7F) + "\xC3\xA9" + "\xEF\xBF\xBD";
+    EXPECT_EQ(doc.at(0).get<std::string>(), expected);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "save/save_writer.h"
 #include "support/save_builder.h"
 #include "support/temp_folder.h"
+#include "support/write_fault_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,7 @@ using test::TempFolder;
 constexpr size_t kSaveFiller = 1u << 20;  // a save of a little over 1 MiB
 constexpr int32_t kEditedItem = 4242;
 
-// Installs a fault injector for the lifetime of the object.
-class FaultScope {
-public:
-    explicit FaultScope(WriteFaultInjector injector) : previous_(setWriteFaultInjector(std::move(injector))) {}
-    ~FaultScope() { setWriteFaultInjector(std::move(previous_)); }
-    FaultScope(const FaultScope&) = delete;
-    FaultScope& operator=(const FaultScope&) = delete;
-
-private:
-    WriteFaultInjector previous_;
-};
+using FaultScope = test::WriteFaultScope;
 
 // Fails `step` of the `nth` replacement (counted from 1 by its CreateTemporary step) with
 // `error`; every other step runs.

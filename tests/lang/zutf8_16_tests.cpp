@@ -1,9 +1,12 @@
 // Language-file decoding: the kind each file is taken for and the exact bytes handed on.
 #include "lang/zutf8_16.h"
 
-#include "lang/lang_fixture.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "support/error_box_recorder.h"
+#include "support/narrow_set_scope.h"
+#include "support/scoped_environment.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -90,12 +93,12 @@ TEST_P(DecodeTable, DetectsTheKindAndHandsOnTheExactBytes)
     EXPECT_EQ(detector.Encoding, c.kind);
 
     TempFolder folder;
-    const std::string file = folder.write("lang.csv", c.file);
+    const std::string file = folder.file("lang.csv", c.file);
     ErrorBoxRecorder boxes;
     std::string out;
     ASSERT_TRUE(ZUtf8_16::LoadTextFile(file, out));
     EXPECT_EQ(out, c.handedOn);
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DecodeTable, ::testing::ValuesIn(kDecodeCases), [](const auto& info) {
@@ -159,7 +162,7 @@ TEST(ZUtf8_16Test, ACharacterTheNarrowSetLacksBecomesTheDefaultCharacter)
 {
     NarrowSetScope narrow("CP1252");
     TempFolder folder;
-    const std::string file = folder.write("names.csv", "\xEF\xBB\xBF" "caf\xC3\xA9|\xE4\xB8\xAD\xE2\x82\xAC!\r\n");
+    const std::string file = folder.file("names.csv", "\xEF\xBB\xBF" "caf\xC3\xA9|\xE4\xB8\xAD\xE2\x82\xAC!\r\n");
     std::string out;
     ASSERT_TRUE(ZUtf8_16::LoadTextFile(file, out));
     EXPECT_EQ(out, "caf\xE9|?\x80!\r\n");
@@ -169,7 +172,7 @@ TEST(ZUtf8_16Test, UnderAUtf8NarrowSetUtf16BecomesUtf8)
 {
     NarrowSetScope narrow("UTF-8");
     TempFolder folder;
-    const std::string file = folder.write("be.csv", "\xFE\xFF\x4E\x2D\xD8\x3D\xDE\x00\xD8\x3D"s);
+    const std::string file = folder.file("be.csv", "\xFE\xFF\x4E\x2D\xD8\x3D\xDE\x00\xD8\x3D"s);
     std::string out;
     ASSERT_TRUE(ZUtf8_16::LoadTextFile(file, out));
     // A pair becomes its character; a lone surrogate the default character.
@@ -192,7 +195,7 @@ TEST(LoadTextFileTest, AMissingFileShowsTheErrorBoxOnceInTheNarrowSet)
         {"CP936", "load C:/Game/missing/EditorUI.csv language file failed\n\nfile not foundor opened by other program\xA3\xA1",
          "\xB4\xED\xCE\xF3"},
     };
-    paths::setWinePrefix("/nonexistent-dv-prefix");
+    test::WinePrefixScope noPrefix("/nonexistent-dv-prefix");
     for (const MissingFileMessage& c : cases) {
         SCOPED_TRACE(c.narrowSet);
         NarrowSetScope narrow(c.narrowSet);
@@ -200,29 +203,28 @@ TEST(LoadTextFileTest, AMissingFileShowsTheErrorBoxOnceInTheNarrowSet)
         std::string out = "untouched";
         EXPECT_FALSE(ZUtf8_16::LoadTextFile("C:\\Game\\missing\\EditorUI.csv", out));
         EXPECT_EQ(out, "untouched");
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, c.text);
-        EXPECT_EQ(boxes.shown[0].caption, c.caption);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, c.text);
+        EXPECT_EQ(boxes.boxes()[0].caption, c.caption);
     }
-    paths::setWinePrefix({});
 }
 
 TEST(LoadTextFileTest, ARelativeWindowsStyleNameIsFoundFromTheWorkingDirectory)
 {
     NarrowSetScope narrow("UTF-8");
     TempFolder folder;
-    folder.write("Modules/Native/languages/EN/troops.csv", "trp_a|Alpha");
-    test::WorkingDirectoryScope cwd(folder.path());
+    folder.file("Modules/Vale/languages/EN/troops.csv", "trp_a|Alpha");
+    test::CurrentFolderScope cwd(folder.path());
     ErrorBoxRecorder boxes;
 
     std::string out;
-    EXPECT_TRUE(ZUtf8_16::LoadTextFile("modules\\native\\Languages\\en\\TROOPS.csv", out));
+    EXPECT_TRUE(ZUtf8_16::LoadTextFile("modules\\vale\\Languages\\en\\TROOPS.csv", out));
     EXPECT_EQ(out, "trp_a|Alpha");
 
     std::string missing;
     EXPECT_FALSE(ZUtf8_16::LoadTextFile("EditorUI.csv", missing));
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text,
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text,
               "load EditorUI.csv language file failed\n\nfile not foundor opened by other program\xEF\xBC\x81");
 }
 
@@ -241,14 +243,14 @@ TEST(LoadTextFileTest, AFolderInPlaceOfTheFileThrowsFileErrorNamingIt)
         EXPECT_NE(std::string(error.what()).find("folder"), std::string::npos) << error.what();
     }
     EXPECT_EQ(out, "untouched");
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 TEST(LoadTextFileTest, AFileWithoutReadPermissionThrowsFileErrorNamingIt)
 {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
     TempFolder folder;
-    const std::string name = folder.write("locked.csv", "k|v");
+    const std::string name = folder.file("locked.csv", "k|v");
     std::filesystem::permissions(name, std::filesystem::perms::none);
     ErrorBoxRecorder boxes;
     std::string out;
@@ -259,7 +261,7 @@ TEST(LoadTextFileTest, AFileWithoutReadPermissionThrowsFileErrorNamingIt)
         EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
         EXPECT_NE(std::string(error.what()).find("permission denied"), std::string::npos) << error.what();
     }
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 TEST(LoadTextFileTest, AReadErrorAfterOpeningThrowsFileErrorWithTheReason)
@@ -274,7 +276,7 @@ TEST(LoadTextFileTest, AReadErrorAfterOpeningThrowsFileErrorWithTheReason)
     } catch (const FileError& error) {
         EXPECT_EQ(std::string(error.what()).rfind(name + ": read error", 0), 0u) << error.what();
     }
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 
 #include "platform/file_io.h"
 #include "platform/paths.h"
-#include "scoped_environment.h"
 #include "support/narrow_set_scope.h"
+#include "support/scoped_environment.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,8 @@ protected:
     void writeRegistry(std::string_view text) const { prefix_.file("user.reg", text); }
 
     TempFolder prefix_;
-    ScopedEnvironmentVariable wineprefix_{"WINEPREFIX", std::nullopt};
-    ScopedWinePrefix fixed_;
+    EnvironmentVariableScope wineprefix_{"WINEPREFIX", std::nullopt};
+    WinePrefixScope fixed_;
     NarrowSetScope utf8_{"UTF-8"};
 };
 
@@ -117,8 +118,8 @@ TEST_F(PrefixDocuments, MissingKeyOrRegistryGivesEmptyText)
     // A prefix answers even without the key: the XDG folder is only for systems without one.
     TempFolder home;
     home.file(".config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
-    ScopedEnvironmentVariable homeVariable("HOME", home.path().string());
-    ScopedEnvironmentVariable config("XDG_CONFIG_HOME", std::nullopt);
+    EnvironmentVariableScope homeVariable("HOME", home.path().string());
+    EnvironmentVariableScope config("XDG_CONFIG_HOME", std::nullopt);
     EXPECT_EQ(documentsFolder(), "");
 }
 
@@ -150,23 +151,23 @@ TEST_F(PrefixDocuments, IsReadAfreshAtEveryCall)
 TEST_F(PrefixDocuments, WindowsFolderOpensInsideThePrefix)
 {
     writeRegistry(userReg("\"Personal\"=\"C:\\\\users\\\\me\\\\Documents\""));
-    prefix_.file("drive_c/users/me/Documents/Dremvale Savegames/Native/sg00.sav", "save");
-    prefix_.file("drive_c/users/me/Documents/Dremvale Savegames/Native/sg01.sav", "save");
+    prefix_.file("drive_c/users/me/Documents/Dremvale Savegames/Vale/sg00.sav", "save");
+    prefix_.file("drive_c/users/me/Documents/Dremvale Savegames/Vale/sg01.sav", "save");
 
     const std::string documents = documentsFolder();
     ASSERT_EQ(documents, "C:\\users\\me\\Documents");
     std::error_code ec;
     EXPECT_TRUE(fs::equivalent(paths::resolve(documents), prefix_.path() / "drive_c/users/me/Documents", ec)) << paths::resolve(documents);
-    const std::string saveFolder = documents + "\\Dremvale Savegames\\Native\\";
+    const std::string saveFolder = documents + "\\Dremvale Savegames\\Vale\\";
     EXPECT_TRUE(fs::equivalent(paths::resolve(saveFolder + "sg01.sav"),
-                               prefix_.path() / "drive_c/users/me/Documents/Dremvale Savegames/Native/sg01.sav", ec));
+                               prefix_.path() / "drive_c/users/me/Documents/Dremvale Savegames/Vale/sg01.sav", ec));
     EXPECT_EQ(paths::listMatches(saveFolder + "sg*.sav", paths::EntryKind::Files), (std::vector<std::string>{"sg00.sav", "sg01.sav"}));
 }
 
 TEST_F(PrefixDocuments, PrefixCanComeFromWineprefix)
 {
     paths::setWinePrefix({});  // search again; fixed_ clears it too at the end
-    ScopedEnvironmentVariable wineprefix("WINEPREFIX", prefix_.path().string());
+    EnvironmentVariableScope wineprefix("WINEPREFIX", prefix_.path().string());
     writeRegistry(userReg("\"Personal\"=\"C:\\\\from\\\\wineprefix\""));
     EXPECT_EQ(documentsFolder(), "C:\\from\\wineprefix");
 }
@@ -175,7 +176,7 @@ TEST_F(PrefixDocuments, OverrideWins)
 {
     writeRegistry(userReg("\"Personal\"=dword:00000001"));  // would throw if it were read
     {
-        ScopedDocumentsOverride documents("/srv/my documents");
+        DocumentsScope documents("/srv/my documents");
         EXPECT_EQ(documentsFolder(), "/srv/my documents");
     }
     EXPECT_THROW((void)documentsFolder(), std::runtime_error);
@@ -189,10 +190,10 @@ protected:
     std::string home() const { return home_.path().string(); }
 
     TempFolder home_;
-    ScopedEnvironmentVariable wineprefix_{"WINEPREFIX", std::nullopt};
-    ScopedEnvironmentVariable homeVariable_{"HOME", home_.path().string()};
-    ScopedEnvironmentVariable config_{"XDG_CONFIG_HOME", std::nullopt};
-    ScopedCurrentPath cwd_{home_.folder("game")};
+    EnvironmentVariableScope wineprefix_{"WINEPREFIX", std::nullopt};
+    EnvironmentVariableScope homeVariable_{"HOME", home_.path().string()};
+    EnvironmentVariableScope config_{"XDG_CONFIG_HOME", std::nullopt};
+    CurrentFolderScope cwd_{home_.folder("game")};
 };
 
 TEST_F(XdgDocuments, ReadsTheDocumentsEntry)
@@ -236,11 +237,11 @@ TEST_F(XdgDocuments, ConfigHomeComesFromXdgConfigHome)
     writeDirs("elsewhere", "XDG_DOCUMENTS_DIR=\"$HOME/from-config-home\"\n");
     EXPECT_EQ(documentsFolder(), home() + "/from-dot-config");
     {
-        ScopedEnvironmentVariable config("XDG_CONFIG_HOME", (home_.path() / "elsewhere").string());
+        EnvironmentVariableScope config("XDG_CONFIG_HOME", (home_.path() / "elsewhere").string());
         EXPECT_EQ(documentsFolder(), home() + "/from-config-home");
     }
     {
-        ScopedEnvironmentVariable config("XDG_CONFIG_HOME", (home_.path() / "absent").string());
+        EnvironmentVariableScope config("XDG_CONFIG_HOME", (home_.path() / "absent").string());
         EXPECT_EQ(documentsFolder(), "");
     }
 }
@@ -249,7 +250,7 @@ TEST_F(XdgDocuments, NothingFoundGivesEmptyText)
 {
     EXPECT_EQ(documentsFolder(), "");  // no user-dirs.dirs at all
     writeDirs(".config", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
-    ScopedEnvironmentVariable noHome("HOME", std::nullopt);
+    EnvironmentVariableScope noHome("HOME", std::nullopt);
     EXPECT_EQ(documentsFolder(), "");  // neither HOME to expand nor a folder to look in
 }
 

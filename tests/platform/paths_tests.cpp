@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
-#include "scoped_environment.h"
+#include "support/scoped_environment.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,15 @@ namespace {
 namespace fs = std::filesystem;
 using paths::EntryKind;
 
+// Windows form of a POSIX path: "/tmp/x" -> "\tmp\x".
+std::string windowsForm(const fs::path& path)
+{
+    std::string text = path.string();
+    for (char& c : text)
+        if (c == '/') c = '\\';
+    return text;
+}
+
 // Whether `resolved` names the same existing file or folder as `expected`.
 void expectSameEntry(const fs::path& resolved, const fs::path& expected, std::string_view windowsPath)
 {
@@ -21,21 +31,21 @@ void expectSameEntry(const fs::path& resolved, const fs::path& expected, std::st
     EXPECT_FALSE(ec) << windowsPath << " -> " << resolved << ": " << ec.message();
 }
 
-// A game folder as current directory: Modules/Native with its files, data/ and two
+// A game folder as current directory: Modules/Vale with its files, data/ and two
 // folders that differ only in case.
 class GameFolderPaths : public ::testing::Test {
 protected:
     GameFolderPaths() : cwd_(game_.path())
     {
-        game_.file("Modules/Native/troops.txt", "troops");
-        game_.file("Modules/Native/Item_Kinds1.txt", "items");
+        game_.file("Modules/Vale/troops.txt", "troops");
+        game_.file("Modules/Vale/Item_Kinds1.txt", "items");
         game_.file("data/item_modifiers.txt", "modifiers");
         game_.file("Saves/upper.txt", "upper");
         game_.file("saves/lower.txt", "lower");
     }
 
     TempFolder game_;
-    ScopedCurrentPath cwd_;
+    CurrentFolderScope cwd_;
 };
 
 TEST_F(GameFolderPaths, ResolvesSeparatorsCaseAndRelativePaths)
@@ -45,14 +55,14 @@ TEST_F(GameFolderPaths, ResolvesSeparatorsCaseAndRelativePaths)
         std::string_view onDisk;  // relative to the game folder
     };
     const Case cases[] = {
-        {"Modules\\Native\\troops.txt", "Modules/Native/troops.txt"},
-        {"modules\\native\\TROOPS.TXT", "Modules/Native/troops.txt"},
-        {"Modules/Native\\item_kinds1.txt", "Modules/Native/Item_Kinds1.txt"},
-        {"modules/Native/troops.txt", "Modules/Native/troops.txt"},
-        {"Modules\\\\Native\\//troops.txt", "Modules/Native/troops.txt"},
+        {"Modules\\Vale\\troops.txt", "Modules/Vale/troops.txt"},
+        {"modules\\vale\\TROOPS.TXT", "Modules/Vale/troops.txt"},
+        {"Modules/Vale\\item_kinds1.txt", "Modules/Vale/Item_Kinds1.txt"},
+        {"modules/Vale/troops.txt", "Modules/Vale/troops.txt"},
+        {"Modules\\\\Vale\\//troops.txt", "Modules/Vale/troops.txt"},
         {"DATA\\item_modifiers.txt", "data/item_modifiers.txt"},
-        {"Modules\\Native\\", "Modules/Native"},
-        {"Modules\\Native\\..\\Native\\.\\troops.txt", "Modules/Native/troops.txt"},
+        {"Modules\\Vale\\", "Modules/Vale"},
+        {"Modules\\Vale\\..\\Vale\\.\\troops.txt", "Modules/Vale/troops.txt"},
         // A path ends at its first NUL, as for the Windows file functions.
         {std::string_view("data\\ITEM_MODIFIERS.TXT\0x", 25), "data/item_modifiers.txt"},
         // An exact match wins over one that differs in case.
@@ -64,19 +74,19 @@ TEST_F(GameFolderPaths, ResolvesSeparatorsCaseAndRelativePaths)
 
 TEST_F(GameFolderPaths, ResolvesRootedPaths)
 {
-    std::string rooted = windowsForm(game_.path()) + "\\MODULES\\native\\Troops.txt";
+    std::string rooted = windowsForm(game_.path()) + "\\MODULES\\vale\\Troops.txt";
     fs::path resolved = paths::resolve(rooted);
     EXPECT_TRUE(resolved.is_absolute()) << resolved;
-    expectSameEntry(resolved, game_.path() / "Modules/Native/troops.txt", rooted);
+    expectSameEntry(resolved, game_.path() / "Modules/Vale/troops.txt", rooted);
 }
 
 TEST_F(GameFolderPaths, KeepsMissingComponentsAsWritten)
 {
     // The existing part is matched; what does not exist yet is named as written, so it can
     // be created.
-    fs::path resolved = paths::resolve("modules\\NATIVE\\New Save.sav");
+    fs::path resolved = paths::resolve("modules\\VALE\\New Save.sav");
     EXPECT_EQ(resolved.filename(), "New Save.sav");
-    expectSameEntry(resolved.parent_path(), game_.path() / "Modules/Native", "modules\\NATIVE");
+    expectSameEntry(resolved.parent_path(), game_.path() / "Modules/Vale", "modules\\VALE");
 
     fs::path deeper = paths::resolve("Modules\\Absent\\Sub\\file.txt");
     EXPECT_EQ(deeper.relative_path().generic_string(), "Modules/Absent/Sub/file.txt");
@@ -89,7 +99,7 @@ protected:
     WinePrefixPaths()
     {
         prefix_.file("user.reg", "WINE REGISTRY Version 2\n");
-        prefix_.file("drive_c/users/Me/Documents/Dremvale Savegames/Native/sg00.sav", "save");
+        prefix_.file("drive_c/users/Me/Documents/Dremvale Savegames/Vale/sg00.sav", "save");
         other_.file("Games/Dremvale/readme.txt", "readme");
         fs::create_directories(prefix_.path() / "dosdevices");
         fs::create_directory_symlink("../drive_c", prefix_.path() / "dosdevices/c:");
@@ -104,9 +114,9 @@ protected:
         };
         const Case cases[] = {
             {"C:\\users\\me\\Documents", prefix_.path() / "drive_c/users/Me/Documents"},
-            {"c:/USERS/ME/documents/dremvale savegames\\native\\SG00.SAV",
-             prefix_.path() / "drive_c/users/Me/Documents/Dremvale Savegames/Native/sg00.sav"},
-            {"C:\\users\\me\\Documents\\\\Dremvale Savegames\\Native", prefix_.path() / "drive_c/users/Me/Documents/Dremvale Savegames/Native"},
+            {"c:/USERS/ME/documents/dremvale savegames\\vale\\SG00.SAV",
+             prefix_.path() / "drive_c/users/Me/Documents/Dremvale Savegames/Vale/sg00.sav"},
+            {"C:\\users\\me\\Documents\\\\Dremvale Savegames\\Vale", prefix_.path() / "drive_c/users/Me/Documents/Dremvale Savegames/Vale"},
             {"C:", prefix_.path() / "drive_c"},
             {"d:\\games\\DREMVALE\\ReadMe.txt", other_.path() / "Games/Dremvale/readme.txt"},
         };
@@ -119,7 +129,7 @@ protected:
 
 TEST_F(WinePrefixPaths, DriveLettersMapThroughAFixedPrefix)
 {
-    ScopedWinePrefix fixed(prefix_.path());
+    WinePrefixScope fixed(prefix_.path());
     EXPECT_EQ(paths::winePrefix(), prefix_.path());
     expectDrivesMapped();
 }
@@ -127,14 +137,14 @@ TEST_F(WinePrefixPaths, DriveLettersMapThroughAFixedPrefix)
 TEST_F(WinePrefixPaths, PrefixComesFromWineprefixOrTheCurrentFolder)
 {
     {
-        ScopedEnvironmentVariable wineprefix("WINEPREFIX", prefix_.path().string());
+        EnvironmentVariableScope wineprefix("WINEPREFIX", prefix_.path().string());
         EXPECT_EQ(paths::winePrefix(), prefix_.path());
         expectDrivesMapped();
     }
     {
         // A game installed inside the prefix finds the prefix from its own folder.
-        ScopedEnvironmentVariable wineprefix("WINEPREFIX", std::nullopt);
-        ScopedCurrentPath cwd(prefix_.folder("drive_c/Games/Dremvale"));
+        EnvironmentVariableScope wineprefix("WINEPREFIX", std::nullopt);
+        CurrentFolderScope cwd(prefix_.folder("drive_c/Games/Dremvale"));
         EXPECT_EQ(fs::canonical(paths::winePrefix()), fs::canonical(prefix_.path()));
         expectDrivesMapped();
     }
@@ -143,7 +153,7 @@ TEST_F(WinePrefixPaths, PrefixComesFromWineprefixOrTheCurrentFolder)
 TEST_F(WinePrefixPaths, DriveCWithoutItsLinkIsDriveC)
 {
     fs::remove(prefix_.path() / "dosdevices/c:");
-    ScopedWinePrefix fixed(prefix_.path());
+    WinePrefixScope fixed(prefix_.path());
     expectSameEntry(paths::resolve("C:\\Users\\me\\documents"), prefix_.path() / "drive_c/users/Me/Documents", "C:\\Users\\me\\documents");
 }
 
@@ -193,21 +203,21 @@ TEST_F(GameFolderPaths, ListsFoldersInBracketsWithDotsFirst)
     game_.folder("Modules/Star Wars");
     game_.file("Modules/readme.txt", "not a module");
 
-    std::vector<std::string> expected = {"[.]", "[..]", "[-old]", "[Alpha]", "[beta]", "[Native]", "[Star Wars]"};
+    std::vector<std::string> expected = {"[.]", "[..]", "[-old]", "[Alpha]", "[beta]", "[Star Wars]", "[Vale]"};
     EXPECT_EQ(paths::listMatches("modules/*.*", EntryKind::Folders), expected);
     EXPECT_EQ(paths::listMatches("Modules\\*.*", EntryKind::Folders), expected);
-    EXPECT_EQ(paths::listMatches("MODULES\\*a*", EntryKind::Folders), (std::vector<std::string>{"[Alpha]", "[beta]", "[Native]", "[Star Wars]"}));
-    EXPECT_EQ(paths::listMatches("Modules\\Native\\languages\\*.*", EntryKind::Folders), std::vector<std::string>{});
+    EXPECT_EQ(paths::listMatches("MODULES\\*a*", EntryKind::Folders), (std::vector<std::string>{"[Alpha]", "[beta]", "[Star Wars]", "[Vale]"}));
+    EXPECT_EQ(paths::listMatches("Modules\\Vale\\languages\\*.*", EntryKind::Folders), std::vector<std::string>{});
 }
 
 TEST_F(GameFolderPaths, ListsMatchingFilesByBareName)
 {
-    const std::string saves = windowsForm(game_.path()) + "\\Documents\\Dremvale Savegames\\Native\\";
-    game_.file("Documents/Dremvale Savegames/Native/sg00.sav", "a");
-    game_.file("Documents/Dremvale Savegames/Native/SG01.SAV", "b");
-    game_.file("Documents/Dremvale Savegames/Native/sg01.sav.20261212-101010.bak", "c");
-    game_.file("Documents/Dremvale Savegames/Native/notes.txt", "d");
-    game_.folder("Documents/Dremvale Savegames/Native/sg99.sav");  // a folder, not a save
+    const std::string saves = windowsForm(game_.path()) + "\\Documents\\Dremvale Savegames\\Vale\\";
+    game_.file("Documents/Dremvale Savegames/Vale/sg00.sav", "a");
+    game_.file("Documents/Dremvale Savegames/Vale/SG01.SAV", "b");
+    game_.file("Documents/Dremvale Savegames/Vale/sg01.sav.20261212-101010.bak", "c");
+    game_.file("Documents/Dremvale Savegames/Vale/notes.txt", "d");
+    game_.folder("Documents/Dremvale Savegames/Vale/sg99.sav");  // a folder, not a save
 
     EXPECT_EQ(paths::listMatches(saves + "sg*.sav", EntryKind::Files), (std::vector<std::string>{"sg00.sav", "SG01.SAV"}));
     EXPECT_EQ(paths::listMatches(saves + "*.*", EntryKind::Files),

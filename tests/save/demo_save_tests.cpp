@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "save/dvsavfile.h"
 #include "support/narrow_set_scope.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -32,21 +33,8 @@ const fs::path kSourceDir = DV_DEMO_SOURCE_DIR;           // demo/ in the source
 const fs::path kGameFolder = fs::path(DV_DEMO_BUILD_DIR) / "Dremvale";
 const fs::path kDocuments = fs::path(DV_DEMO_BUILD_DIR) / "Documents";
 
-// The editor runs with the game folder as its current directory.
-class InGameFolder {
-public:
-    InGameFolder() : previous_(fs::current_path()) { fs::current_path(kGameFolder); }
-    ~InGameFolder()
-    {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-    }
-    InGameFolder(const InGameFolder&) = delete;
-    InGameFolder& operator=(const InGameFolder&) = delete;
-
-private:
-    fs::path previous_;
-};
+// The editor runs with the game folder as its current folder: inGame(kGameFolder).
+using InGameFolder = test::CurrentFolderScope;
 
 struct Catalogues {
     itemdb items;
@@ -57,7 +45,7 @@ struct Catalogues {
 // Loads a module's three catalogues as choosing the module does.
 void loadModule(const std::string& module, Catalogues& out)
 {
-    InGameFolder inGame;
+    InGameFolder inGame(kGameFolder);
     Status status = out.items.Load("Modules\\" + module + "\\item_kinds1.txt");
     ASSERT_TRUE(status) << status.message();
     status = out.modifiers.Load("data\\item_modifiers.txt");
@@ -204,7 +192,7 @@ TEST(DemoSaveGenerator, BuildsTheLayoutAReaderFinds)
         image.LoadBytes(save.bytes, "t.sav");
         EXPECT_EQ(image.EquipStart(), save.layout.equipStart);
         EXPECT_EQ(image.PartyStart(), save.layout.partyStart);
-        EXPECT_EQ(save.layout.partyStart, save.layout.marker + 16 + 4 + 87);  // the run "Band"
+        EXPECT_EQ(save.layout.partyStart, *save.layout.marker + 16 + 4 + 87);  // the run "Band"
         ASSERT_EQ(image.IndexParty(10), 2);
         EXPECT_EQ(image.stackTroop(1), 3);
         EXPECT_EQ(image.stackCount(1), 7);
@@ -313,7 +301,7 @@ TEST(DemoGameFolder, LanguageFilesTranslateTheCatalogues)
         SCOPED_TRACE(c.language);
         Catalogues vale;
         ASSERT_NO_FATAL_FAILURE(loadModule("Vale", vale));
-        InGameFolder inGame;
+        InGameFolder inGame(kGameFolder);
         const std::string folder = std::string("Modules\\Vale\\languages\\") + c.language;
         int changed = -1;
         EXPECT_TRUE(vale.items.ApplyLanguage(folder + "\\item_kinds.csv", &changed));
@@ -330,7 +318,7 @@ TEST(DemoGameFolder, LanguageFilesTranslateTheCatalogues)
 
 TEST(DemoGameFolder, EditorUiNamesEveryCaption)
 {
-    InGameFolder inGame;
+    InGameFolder inGame(kGameFolder);
     Languagedb ui;
     ASSERT_TRUE(ui.Load("EditorUI.csv"));
     const std::pair<const char*, const char*> captions[] = {
@@ -347,7 +335,7 @@ TEST(DemoGameFolder, EditorUiNamesEveryCaption)
 TEST(DemoGameFolder, ModulesAndSavesAreWhereTheEditorLists)
 {
     {
-        InGameFolder inGame;
+        InGameFolder inGame(kGameFolder);
         EXPECT_EQ(paths::listMatches("modules/*.*", paths::EntryKind::Folders),
                   (std::vector<std::string> {"[.]", "[..]", "[Trial]", "[Vale]"}));
     }

@@ -1,6 +1,7 @@
 #pragma once
 // SaveBuilder: synthetic Dremvale save files made from named parts, so a test shows the
-// case it builds in a few lines.
+// case it builds in a few lines. The demo saves and the benchmark inputs are built with it
+// too (library dv_save_builder, no other dependency).
 //
 //   dv::test::SaveBuilder save;                          // well-formed, with defaults
 //   save.slot(4, {.item = 12, .modifier = 3})             // slot 4 (head)
@@ -9,7 +10,7 @@
 //   std::string bytes = save.build();
 //   dv::test::SaveLayout at = save.layout();               // where each part landed
 //
-// The file, in order:
+// The file, in order (the default order, EquipmentFirst):
 //   head         filler (default 32 bytes); put an earlier copy of the key or the marker here
 //   equipment    10 slot records, 8 gap bytes, the key                 (KeyPlacement::Early)
 //   middle       filler
@@ -20,10 +21,17 @@
 //   equipment    10 slot records, 8 gap bytes                      (KeyPlacement::OnlyAtEnd)
 //   key          the 8 key bytes at Size - 24
 //   tail         16 bytes
-// noMarker() leaves the party block out. endAfterParty() ends the file right after the
-// party block (no padding, no key, no tail), for records cut off at the end of the file; the
-// slots are then wherever the last 24 bytes of the file send them, and layout() leaves
-// them out.
+// order(Order::PartyFirst) swaps the two blocks around `middle` (head, party, middle,
+// equipment, padding, ...); with KeyPlacement::OnlyAtEnd the equipment block sits before
+// the last key whatever the order. noMarker() leaves the party block out. endAfterParty()
+// ends the file right after the party block (no padding, no key, no tail), for records cut
+// off at the end of the file; the slots are then wherever the last 24 bytes of the file send
+// them, and layout() leaves them out.
+//
+// Every filler part is a Part: bytes given as they are, or Part::opaque(n), n bytes shaped
+// like a save's contents (runs of zeros, small integers, floats, length-prefixed ids) drawn
+// from one generator seeded by seed(), part after part in file order; so one seed and one
+// set of parts always give the same file.
 //
 // Defaults are distinct recognisable bytes (slot k: item 100 + k, aux 0x1100 + k, byte +6
 // 0x60 + k, modifier 0x20 + k; stack i: bytes +8..+15 are 0xE0 + i, 0xE1 + i, ...), so a test
@@ -33,32 +41,36 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dv::test {
 
 // Little-endian fields in a byte string, written out byte by byte.
-inline void putLe32(std::string& bytes, size_t at, int32_t value)
-{
-    auto v = static_cast<uint32_t>(value);
-    for (size_t i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
+void putLe32(std::string& bytes, size_t at, int32_t value);
+int32_t getLe32(std::string_view bytes, size_t at);
+uint16_t getLe16(std::string_view bytes, size_t at);
 
-inline int32_t getLe32(std::string_view bytes, size_t at)
-{
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes.at(at + i))) << (8 * i);
-    return static_cast<int32_t>(v);
-}
+// Bytes of one part of a save: given as they are, or opaque bytes drawn at build time.
+class Part {
+public:
+    Part(std::string bytes) : bytes_(std::move(bytes)), size_(bytes_.size()) {}
+    Part(const char* bytes) : Part(std::string(bytes)) {}
+    // `size` bytes shaped like a save's contents, from the builder's seeded generator.
+    static Part opaque(size_t size);
 
-inline uint16_t getLe16(std::string_view bytes, size_t at)
-{
-    return static_cast<uint16_t>(static_cast<unsigned char>(bytes.at(at)) |
-                                 (static_cast<unsigned char>(bytes.at(at + 1)) << 8));
-}
+    size_t size() const { return size_; }
+    bool isOpaque() const { return opaque_; }
+    const std::string& bytes() const { return bytes_; }  // empty when opaque
+
+private:
+    Part() = default;
+    std::string bytes_;
+    size_t size_ = 0;
+    bool opaque_ = false;
+};
 
 // Where the parts of a built save lie (offsets into the file).
 struct SaveLayout {
@@ -68,6 +80,7 @@ struct SaveLayout {
     std::optional<size_t> marker;      // P (where the builder put it; earlier copies in head come first)
     std::optional<size_t> zero;        // Z
     std::optional<size_t> partyStart;  // Z + 87
+    std::optional<size_t> partyEnd;    // the terminator record, after the last stack
 };
 
 class SaveBuilder {
@@ -79,206 +92,78 @@ public:
         uint8_t modifier = 0;
     };
     struct Stack {
-        Stack(int32_t troop, int32_t count, std::optional<std::array<uint8_t, 8>> extra = std::nullopt)
-            : troop(troop), count(count), extra(extra)
+        Stack(int32_t troop, int32_t count, std::optional<Part> rest = std::nullopt)
+            : troop(troop), count(count), rest(std::move(rest))
         {
         }
         int32_t troop;
         int32_t count;
-        std::optional<std::array<uint8_t, 8>> extra;  // bytes +8..+15; a per-stack pattern when unset
+        std::optional<Part> rest;  // bytes +8..+15 (8 bytes); a per-stack pattern when unset
     };
     enum class KeyPlacement { Early, OnlyAtEnd };
+    enum class Order { EquipmentFirst, PartyFirst };
 
     static constexpr std::string_view kDefaultKey = "K\xE7y#\x5A\x01\xC3!";
+    static constexpr std::string_view kComparedMarker = "p_main_p";  // what a reader searches for
+    static constexpr size_t kSlots = 10;
 
-    SaveBuilder()
-    {
-        for (int k = 0; k < 10; ++k)
-            slots_[static_cast<size_t>(k)] = Slot {100 + k, static_cast<uint16_t>(0x1100 + k),
-                                                   static_cast<uint8_t>(0x60 + k), static_cast<uint8_t>(0x20 + k)};
-    }
+    SaveBuilder();
 
-    SaveBuilder& key(std::string_view eightBytes)
-    {
-        if (eightBytes.size() != 8) throw std::invalid_argument("the key is 8 bytes");
-        key_ = eightBytes;
-        return *this;
-    }
-    SaveBuilder& keyPlacement(KeyPlacement placement)
-    {
-        placement_ = placement;
-        return *this;
-    }
-    SaveBuilder& head(std::string bytes)
-    {
-        head_ = std::move(bytes);
-        return *this;
-    }
-    SaveBuilder& slot(int k, Slot slot)
-    {
-        slots_.at(static_cast<size_t>(k)) = slot;
-        return *this;
-    }
-    SaveBuilder& gap(std::string eightBytes)
-    {
-        if (eightBytes.size() != 8) throw std::invalid_argument("the gap is 8 bytes");
-        gap_ = std::move(eightBytes);
-        return *this;
-    }
-    SaveBuilder& middle(std::string bytes)
-    {
-        middle_ = std::move(bytes);
-        return *this;
-    }
-    SaveBuilder& noMarker()
-    {
-        hasMarker_ = false;
-        return *this;
-    }
-    // The 8 bytes after "p_main_p" (neither compared nor read).
-    SaveBuilder& markerRest(std::string eightBytes)
-    {
-        if (eightBytes.size() != 8) throw std::invalid_argument("the marker's rest is 8 bytes");
-        markerRest_ = std::move(eightBytes);
-        return *this;
-    }
+    SaveBuilder& seed(uint64_t seed);
+    SaveBuilder& key(std::string_view eightBytes);
+    SaveBuilder& keyPlacement(KeyPlacement placement);
+    SaveBuilder& order(Order order);
+    SaveBuilder& head(Part bytes);
+    SaveBuilder& slot(int k, Slot slot);
+    SaveBuilder& gap(Part eightBytes);
+    SaveBuilder& middle(Part bytes);
+    SaveBuilder& noMarker();
+    // The 8 bytes after "p_main_p" (neither compared nor read); "arty" and 4 bytes make the
+    // whole marker "p_main_party".
+    SaveBuilder& markerRest(Part eightBytes);
     // The bytes from P + 16 up to the zero byte; must hold no zero byte (may be empty).
-    SaveBuilder& run(std::string bytes)
-    {
-        if (bytes.find('\0') != std::string::npos) throw std::invalid_argument("the run holds no zero byte");
-        run_ = std::move(bytes);
-        return *this;
-    }
-    SaveBuilder& filler86(std::string bytes)
-    {
-        if (bytes.size() != 86) throw std::invalid_argument("the filler before the stacks is 86 bytes");
-        filler86_ = std::move(bytes);
-        return *this;
-    }
-    SaveBuilder& stacks(std::vector<Stack> stacks)
-    {
-        stacks_ = std::move(stacks);
-        return *this;
-    }
-    SaveBuilder& terminator(int32_t troop)
-    {
-        terminator_ = troop;
-        return *this;
-    }
-    SaveBuilder& noTerminator()
-    {
-        terminator_.reset();
-        return *this;
-    }
-    SaveBuilder& afterParty(std::string bytes)
-    {
-        afterParty_ = std::move(bytes);
-        return *this;
-    }
-    SaveBuilder& padding(std::string bytes)
-    {
-        padding_ = std::move(bytes);
-        return *this;
-    }
-    SaveBuilder& tail(std::string sixteenBytes)
-    {
-        if (sixteenBytes.size() != 16) throw std::invalid_argument("the tail is 16 bytes");
-        tail_ = std::move(sixteenBytes);
-        return *this;
-    }
-    SaveBuilder& endAfterParty()
-    {
-        endAfterParty_ = true;
-        return *this;
-    }
+    SaveBuilder& run(std::string bytes);
+    SaveBuilder& filler86(Part bytes);
+    SaveBuilder& stacks(std::vector<Stack> stacks);
+    // The record ending the party: `troop`, then 12 bytes (count and 8 more), by default
+    // 7E 7E 7E 7E D0 D1 ... D7.
+    SaveBuilder& terminator(int32_t troop, std::optional<Part> rest12 = std::nullopt);
+    SaveBuilder& noTerminator();
+    SaveBuilder& afterParty(Part bytes);
+    SaveBuilder& padding(Part bytes);
+    SaveBuilder& tail(Part sixteenBytes);
+    SaveBuilder& endAfterParty();
 
     const std::string& keyBytes() const { return key_; }
 
-    std::string build()
-    {
-        layout_ = SaveLayout {};
-        std::string out = head_;
-        if (placement_ == KeyPlacement::Early && !endAfterParty_) appendEquipment(out, true);
-        out += middle_;
-        if (hasMarker_) appendParty(out);
-        if (!endAfterParty_) {
-            out += padding_;
-            if (placement_ == KeyPlacement::OnlyAtEnd) appendEquipment(out, false);
-            if (placement_ == KeyPlacement::OnlyAtEnd) layout_.keyFirst = out.size();
-            out += key_;
-            out += tail_;
-        }
-        if (layout_.keyFirst) layout_.equipStart = *layout_.keyFirst - 88;
-        layout_.size = out.size();
-        return out;
-    }
-
+    std::string build();
     // Where the parts of the last build() lie.
     const SaveLayout& layout() const { return layout_; }
 
 private:
-    void appendEquipment(std::string& out, bool withKey)
-    {
-        for (const Slot& s : slots_) {
-            size_t at = out.size();
-            out.append(8, '\0');
-            putLe32(out, at, s.item);
-            out[at + 4] = static_cast<char>(s.aux & 0xFF);
-            out[at + 5] = static_cast<char>(s.aux >> 8);
-            out[at + 6] = static_cast<char>(s.byte6);
-            out[at + 7] = static_cast<char>(s.modifier);
-        }
-        out += gap_;
-        if (withKey) {
-            layout_.keyFirst = out.size();
-            out += key_;
-        }
-    }
+    class Writer;
+    void appendEquipment(Writer& out, bool withKey);
+    void appendParty(Writer& out);
 
-    void appendParty(std::string& out)
-    {
-        layout_.marker = out.size();
-        out += "p_main_p";
-        out += markerRest_;
-        out += run_;
-        layout_.zero = out.size();
-        out += '\0';
-        out += filler86_;
-        layout_.partyStart = out.size();
-        for (size_t i = 0; i < stacks_.size(); ++i) {
-            std::array<uint8_t, 8> extra {};
-            for (size_t b = 0; b < 8; ++b) extra[b] = static_cast<uint8_t>(0xE0 + i + b);
-            appendRecord(out, stacks_[i].troop, stacks_[i].count, stacks_[i].extra.value_or(extra));
-        }
-        if (terminator_) appendRecord(out, *terminator_, 0x7E7E7E7E, {0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7});
-        out += afterParty_;
-    }
-
-    static void appendRecord(std::string& out, int32_t troop, int32_t count, const std::array<uint8_t, 8>& extra)
-    {
-        size_t at = out.size();
-        out.append(8, '\0');
-        putLe32(out, at, troop);
-        putLe32(out, at + 4, count);
-        for (uint8_t b : extra) out += static_cast<char>(b);
-    }
-
+    uint64_t seed_ = 0;
     std::string key_ {kDefaultKey};
     KeyPlacement placement_ = KeyPlacement::Early;
-    std::string head_ = std::string(32, 'h');
-    std::array<Slot, 10> slots_ {};
-    std::string gap_ = "GAPbytes";
-    std::string middle_ = std::string(24, 'm');
+    Order order_ = Order::EquipmentFirst;
+    Part head_ = std::string(32, 'h');
+    std::array<Slot, kSlots> slots_ {};
+    Part gap_ = "GAPbytes";
+    Part middle_ = std::string(24, 'm');
     bool hasMarker_ = true;
     // Zeros here catch a skip counted from the 8 compared characters instead of the marker's start.
-    std::string markerRest_ = std::string("arty\0\0\0\0", 8);
+    Part markerRest_ = std::string("arty\0\0\0\0", 8);
     std::string run_ = "Main Party";
-    std::string filler86_ = std::string(86, '\xF1');
+    Part filler86_ = std::string(86, '\xF1');
     std::vector<Stack> stacks_ = {{0, 10}, {1, 20}};
     std::optional<int32_t> terminator_ = INT32_MAX;
-    std::string afterParty_;
-    std::string padding_ = std::string(16, 'q');
-    std::string tail_ = "tail-sixteen-byt";
+    std::optional<Part> terminatorRest_;
+    Part afterParty_ = std::string();
+    Part padding_ = std::string(16, 'q');
+    Part tail_ = "tail-sixteen-byt";
     bool endAfterParty_ = false;
     SaveLayout layout_;
 };

@@ -3,8 +3,9 @@
 // the object goes out of scope; plus whole-file helpers for tests.
 //
 //   dv::test::TempFolder dir;
-//   dv::test::writeFile(dir.path() / "sg00.sav", bytes);
-//   EXPECT_EQ(dv::test::readFile(dir.path() / "sg00.sav"), bytes);
+//   dv::test::writeFile(dir / "sg00.sav", bytes);
+//   dir.file("Modules/Vale/troops.txt", text);      // folders made as needed
+//   EXPECT_EQ(dv::test::readFile(dir / "sg00.sav"), bytes);
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,9 +13,24 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace dv::test {
+
+inline void writeFile(const std::filesystem::path& file, std::string_view bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+inline std::string readFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class TempFolder {
 public:
@@ -26,21 +42,45 @@ public:
     }
     ~TempFolder()
     {
+        namespace fs = std::filesystem;
         std::error_code ec;
-        // Folders a test made unreadable or unwritable must become removable again.
-        for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-            if (it->is_directory(ec) && !it->is_symlink(ec))
-                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, ec);
+        // Whatever a test made unreadable or unwritable, file or folder, must become
+        // removable again; a folder is opened up before the iterator steps into it. Links are
+        // left alone: changing them would change what they point at, outside this folder.
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            std::error_code entryError;
+            if (it->is_symlink(entryError)) continue;
+            const fs::perms wanted = it->is_directory(entryError) ? fs::perms::owner_all
+                                                                  : fs::perms::owner_read | fs::perms::owner_write;
+            fs::permissions(it->path(), wanted, fs::perm_options::add, entryError);
         }
-        std::filesystem::remove_all(path_, ec);
+        fs::remove_all(path_, ec);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    std::filesystem::path operator/(const std::filesystem::path& relative) const { return path_ / relative; }
+
+    // Creates the folder `relative` (and its parents) and returns its full path.
+    std::filesystem::path folder(const std::filesystem::path& relative) const
+    {
+        std::filesystem::path full = path_ / relative;
+        std::filesystem::create_directories(full);
+        return full;
+    }
+
+    // Writes exactly `bytes` to the file `relative`, creating its folders, and returns its
+    // full path.
+    std::filesystem::path file(const std::filesystem::path& relative, std::string_view bytes = {}) const
+    {
+        std::filesystem::path full = path_ / relative;
+        std::filesystem::create_directories(full.parent_path());
+        writeFile(full, bytes);
+        return full;
+    }
 
     // The names of the entries directly in the folder (hidden ones included).
     std::set<std::string> names() const { return namesIn(path_); }
@@ -55,19 +95,5 @@ public:
 private:
     std::filesystem::path path_;
 };
-
-inline void writeFile(const std::filesystem::path& file, const std::string& bytes)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + file.string());
-}
-
-inline std::string readFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 }  // namespace dv::test

@@ -1,0 +1,113 @@
+#pragma once
+// The game the dvsav tests run on, in a temporary folder: module "Vale" with five items, four
+// troops, a game-wide modifier list (ids and names from the demo game), a language folder
+// "xx" with UTF-8 names (non-ASCII, quotes, a backslash, a tab), and one save in a documents
+// folder of its own:
+//
+//   <root>/game/Modules/Vale/item_kinds1.txt, troops.txt, languages/xx/*.csv
+//   <root>/game/data/item_modifiers.txt
+//   <root>/docs/Dremvale Savegames/Vale/sg00.sav
+#include "support/game_fixture.h"
+#include "support/save_builder.h"
+#include "support/temp_folder.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace dv::test {
+
+// The temporary folder, as a base so that it exists before GameFiles makes folders in it.
+struct DvsavGameRoot {
+    TempFolder rootFolder;
+};
+
+class DvsavGame : private DvsavGameRoot, public GameFiles {
+public:
+    static constexpr int kTroopCount = 4;
+    // Translated names, as UTF-8.
+    static constexpr const char* kSwordXx = "\xC3\x89p\xC3\xA9" "e \"longue\" \\ 2";  // Épée "longue" \ 2
+    static constexpr const char* kHelmXx = "Casque\t\xC3\xA0 nasal";                  // Casque<TAB>à nasal
+    static constexpr const char* kRustyXx = "Rouill\xC3\xA9";                         // Rouillé
+    static constexpr const char* kArcherXx = "Arch\xC3\xA8re du Val \xC2\xAB" "elfe\xC2\xBB"; // Archère du Val «elfe»
+
+    DvsavGame() : GameFiles(rootFolder.path() / "game", rootFolder.path() / "docs")
+    {
+        // The long sword and the courser carry mesh lines, which a reader must step over.
+        writeItems("items of the test module\n"
+                   "5\n"
+                   "itm_no_item no_item 0 0\n0\n"
+                   "itm_long_sword Long_Sword 1 2\n2\nline one\nline two\n"
+                   "itm_nasal_helm Nasal_Helm 4\n0\n"
+                   "itm_courser Courser 8\n1\nsaddle\n"
+                   "itm_hunting_bow Hunting_Bow 2\n0\n");
+        writeModifiers(modifierCatalogue(
+            {{"imod_plain", "Plain"}, {"imod_rusty", "Rusty"}, {"imod_fine", "Fine"}, {"imod_heavy", "Heavy"}}));
+        writeTroops(troopCatalogue({{"trp_player", "Player"},
+                                    {"trp_vale_peasant", "Peasant"},
+                                    {"trp_vale_archer", "Vale_Archer"},
+                                    {"trp_vale_knight", "Vale_Knight"}}));
+
+        writeLanguageFile("xx", "item_kinds.csv",
+                          std::string("itm_long_sword|") + kSwordXx + "\nitm_nasal_helm|" + kHelmXx + "\n");
+        writeLanguageFile("xx", "item_modifiers.csv", std::string("imod_rusty|") + kRustyXx + "\n");
+        writeLanguageFile("xx", "troops.csv", std::string("trp_vale_archer|") + kArcherXx + "\n");
+
+        builder_.slot(0, {.item = 1, .aux = 0x1234, .byte6 = 0x66, .modifier = 1})
+            .slot(4, {.item = 2, .aux = 7, .byte6 = 0x44, .modifier = 200})
+            .slot(8, {.item = -1, .aux = 0, .byte6 = 0, .modifier = 0})
+            .stacks({{1, 10}, {2, 20}, {3, 5}})
+            .terminator(kTroopCount)
+            .padding(std::string(2048, 'p'));
+        saveBytes_ = builder_.build();
+        writeSave("sg00.sav", saveBytes_);
+    }
+
+    const std::filesystem::path& root() const { return rootFolder.path(); }
+    std::filesystem::path savePath() const { return saveFolder() / "sg00.sav"; }
+
+    const std::string& saveBytes() const { return saveBytes_; }
+    const SaveLayout& layout() const { return builder_.layout(); }
+
+    // The options every run starts with.
+    std::vector<std::string> base() const
+    {
+        return {"--game", game().string(), "--module", moduleName(), "--documents", documents().string()};
+    }
+    std::vector<std::string> with(std::vector<std::string> rest) const
+    {
+        std::vector<std::string> args = base();
+        args.insert(args.end(), rest.begin(), rest.end());
+        return args;
+    }
+
+    // The save's bytes with slot k patched as the window's slot edit writes it.
+    std::string withSlot(int k, int32_t item, uint8_t modifier) const
+    {
+        std::string bytes = saveBytes_;
+        size_t at = *layout().equipStart + static_cast<size_t>(k) * 8;
+        putLe32(bytes, at, item);
+        bytes[at + 4] = 0;
+        bytes[at + 5] = 0;
+        bytes[at + 7] = static_cast<char>(modifier);
+        return bytes;
+    }
+    // The save's bytes with stack i's troop and count replaced.
+    std::string withStack(int i, int32_t troop, int32_t count) const
+    {
+        std::string bytes = saveBytes_;
+        size_t at = *layout().partyStart + static_cast<size_t>(i) * 16;
+        putLe32(bytes, at, troop);
+        putLe32(bytes, at + 4, count);
+        return bytes;
+    }
+
+    // Names in the save folder other than the save itself (backups, leftovers).
+    std::vector<std::string> othersInSaveFolder() const { return GameFiles::othersInSaveFolder("sg00.sav"); }
+
+private:
+    SaveBuilder builder_;
+    std::string saveBytes_;
+};
+
+}  // namespace dv::test
