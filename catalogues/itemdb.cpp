@@ -3,13 +3,11 @@
 #include "catalogues/catalogue_reader.h"
 
 #include <cstddef>
-#include <string_view>
+#include <utility>
 
 namespace dv {
 namespace {
 
-// The game's current item files start with this line; their entries carry a factions
-// block (a count F and, when F > 0, a line of faction numbers) before the line with M.
 constexpr std::string_view kFactionsHeader = "itemsfile version 3";
 
 bool announcesFactions(std::string_view firstLine)
@@ -25,17 +23,20 @@ Status itemdb::Load(const std::string& path)
 {
     FileBytes file;
     if (Status read = readCatalogueFile(path, file); !read) return read;
-    const std::string_view bytes = file.view();
+    itemdb loaded;
+    if (Status parsed = loaded.parse(file.view(), path); !parsed) return parsed;
+    *this = std::move(loaded);
+    return Status::success();
+}
 
+Status itemdb::parse(std::string_view bytes, const std::string& path)
+{
     CatalogueReader reader(bytes);
-    bool withFactions = announcesFactions(reader.line());
+    const bool withFactions = announcesFactions(reader.line());
     int32_t n = 0;
     if (Status counted = readEntryCount(reader, path, n); !counted) return counted;
 
-    // An entry: its first line (id, name, anything else), [factions block], the line that
-    // starts with M, then M further lines.
-    CatalogueEntries loaded;
-    loaded.reserve(n);
+    reserve(n);
     for (int32_t i = 0; i < n; ++i) {
         const std::string_view id = reader.token();
         const std::string_view name = reader.token();
@@ -49,23 +50,9 @@ Status itemdb::Load(const std::string& path)
         reader.skipLines(int64_t{m.value > 0 ? m.value : 0} + 1);
         // Stored after the entry's lines are passed: the copies need not hold up the
         // reads of the next entry.
-        loaded.append(id, name);
+        append(id, name);
     }
-    entries_ = std::move(loaded);
     return Status::success();
-}
-
-std::string itemdb::Name(int32_t i) const
-{
-    if (i == -1) return "0";
-    return entries_.nameOr(i, "????item");
-}
-
-bool itemdb::ApplyLanguage(const std::string& path, int* changed)
-{
-    int count = applyLanguage(entries_, path);
-    if (changed) *changed = count;
-    return true;
 }
 
 }  // namespace dv
