@@ -1,5 +1,6 @@
 #include "catalogues/catalogue.h"
 
+#include "catalogues/text_match.h"
 #include "lang/languagedb.h"
 
 #include <cstddef>
@@ -26,6 +27,13 @@ int32_t Catalogue::findId(std::string_view id) const
         if (ids_[i] == id) return static_cast<int32_t>(i);
     }
     return -1;
+}
+
+bool Catalogue::matches(int32_t i, std::string_view text) const
+{
+    if (!contains(i)) return false;
+    const auto at = static_cast<size_t>(i);
+    return containsIgnoringAsciiCase(ids_[at], text) || containsIgnoringAsciiCase(names_[at], text);
 }
 
 bool Catalogue::ApplyLanguage(const std::string& path, int* changed)

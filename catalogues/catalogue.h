@@ -30,6 +30,11 @@ public:
     // The index of the first entry whose id is `id`, byte for byte; -1 when none.
     int32_t findId(std::string_view id) const;
 
+    // True when `text` is part of entry i's id or display name, ignoring ASCII letter case
+    // (text_match.h): a filter for the lists. An empty text matches every entry; an index
+    // outside the entries matches nothing.
+    bool matches(int32_t i, std::string_view text) const;
+
     // Loads the language file into a table of its own and gives each entry whose id has a
     // non-empty translation that translation as its display name; then, for modifiers, empties
     // entry 0's display name whatever the file held (modifier 0 is "no modifier"). A missing

@@ -25,6 +25,8 @@ Status itemdb::Load(const std::string& path)
     if (Status read = readCatalogueFile(path, file); !read) return read;
     itemdb loaded;
     if (Status parsed = loaded.parse(file.view(), path); !parsed) return parsed;
+    // The views in factLines_ stay valid: moving the buffer does not move its bytes.
+    loaded.file_ = std::move(file);
     *this = std::move(loaded);
     return Status::success();
 }
@@ -37,10 +39,11 @@ Status itemdb::parse(std::string_view bytes, const std::string& path)
     if (Status counted = readEntryCount(reader, path, n); !counted) return counted;
 
     reserve(n);
+    factLines_.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         const std::string_view id = reader.token();
         const std::string_view name = reader.token();
-        reader.line();
+        const std::string_view rest = reader.line();
         if (withFactions) {
             ReadInteger factions = reader.integer();
             reader.line();
@@ -51,8 +54,15 @@ Status itemdb::parse(std::string_view bytes, const std::string& path)
         // Stored after the entry's lines are passed: the copies need not hold up the
         // reads of the next entry.
         append(id, name);
+        factLines_.push_back(rest);
     }
     return Status::success();
+}
+
+std::optional<ItemFacts> itemdb::facts(int32_t i) const
+{
+    if (!contains(i)) return std::nullopt;
+    return parseItemFacts(factLines_[static_cast<size_t>(i)]);
 }
 
 }  // namespace dv

@@ -2,10 +2,14 @@
 // The item catalogue: a module's item_kinds1.txt, entry i being the item the save stores
 // as index i.
 #include "catalogues/catalogue.h"
+#include "catalogues/item_facts.h"
+#include "platform/file_io.h"
 #include "platform/status.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dv {
 
@@ -19,12 +23,21 @@ public:
     // announces but the file does not supply have empty ids and names.
     [[nodiscard]] Status Load(const std::string& path);
 
+    // The facts of item i (item_facts.h), read from its line of the loaded file on each call;
+    // none for an index outside the entries or a line that does not hold them.
+    std::optional<ItemFacts> facts(int32_t i) const;
+
 private:
     // The item file's layout: a first line (not examined except for the factions header),
     // the entry count N, then N entries of: a line starting with the id and the name; when
     // the first line is exactly "itemsfile version 3", a count F on a line of its own and,
     // when F > 0, a line of faction numbers; a line starting with a count M; M further lines.
     [[nodiscard]] Status parse(std::string_view bytes, const std::string& path);
+
+    // The file as loaded, kept so facts can be read when they are asked for: reading them
+    // all while loading would cost more than the rest of the load.
+    FileBytes file_;
+    std::vector<std::string_view> factLines_;  // per entry, the rest of its first line, in file_
 };
 
 }  // namespace dv
