@@ -34,8 +34,8 @@ private:
     // when F > 0, a line of faction numbers; a line starting with a count M; M further lines.
     [[nodiscard]] Status parse(std::string_view bytes, const std::string& path);
 
-    // The file as loaded, kept so facts can be read when they are asked for: reading them
-    // all while loading would cost more than the rest of the load.
+    // The file as loaded, kept so facts are read only when asked for: reading every item's
+    // facts while loading costs several times the rest of the load.
     FileBytes file_;
     std::vector<std::string_view> factLines_;  // per entry, the rest of its first line, in file_
 };

@@ -11,12 +11,13 @@ bool sameIgnoringAsciiCase(char a, char b) { return foldAsciiCase(a) == foldAsci
 
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(a, b, sameIgnoringAsciiCase);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameIgnoringAsciiCase);
 }
 
 bool containsIgnoringAsciiCase(std::string_view text, std::string_view part)
 {
-    return !std::ranges::search(text, part, sameIgnoringAsciiCase).empty() || part.empty();
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), sameIgnoringAsciiCase) != text.end() ||
+           part.empty();
 }
 
 }  // namespace dv

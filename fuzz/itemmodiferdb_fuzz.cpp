@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(modifiers.Count() == std::count(content.begin(), content.end(), '\n'));
         // When the first line holds an id and a name, its facts are what follows them.
         const std::string_view first = content.substr(0, content.find('\n'));
-        if (dv::fuzz::referenceTokens(first).size() >= 2) {
+        if (modifiers.Count() > 0 && dv::fuzz::referenceTokens(first).size() >= 2) {
             auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
             size_t at = 0;
             for (int token = 0; token < 2; ++token) {
