@@ -25,7 +25,6 @@ Status itemdb::Load(const std::string& path)
     if (Status read = readCatalogueFile(path, file); !read) return read;
     itemdb loaded;
     if (Status parsed = loaded.parse(file.view(), path); !parsed) return parsed;
-    // The views in factLines_ stay valid: moving the buffer does not move its bytes.
     loaded.file_ = std::move(file);
     *this = std::move(loaded);
     return Status::success();
@@ -39,11 +38,12 @@ Status itemdb::parse(std::string_view bytes, const std::string& path)
     if (Status counted = readEntryCount(reader, path, n); !counted) return counted;
 
     reserve(n);
-    factLines_.reserve(static_cast<size_t>(n));
+    factsAt_.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         const std::string_view id = reader.token();
         const std::string_view name = reader.token();
-        const std::string_view rest = reader.line();
+        const size_t factsAt = reader.position();
+        reader.line();
         if (withFactions) {
             ReadInteger factions = reader.integer();
             reader.line();
@@ -54,7 +54,7 @@ Status itemdb::parse(std::string_view bytes, const std::string& path)
         // Stored after the entry's lines are passed: the copies need not hold up the
         // reads of the next entry.
         append(id, name);
-        factLines_.push_back(rest);
+        factsAt_.push_back(factsAt);
     }
     return Status::success();
 }
@@ -62,7 +62,8 @@ Status itemdb::parse(std::string_view bytes, const std::string& path)
 std::optional<ItemFacts> itemdb::facts(int32_t i) const
 {
     if (!contains(i)) return std::nullopt;
-    return parseItemFacts(factLines_[static_cast<size_t>(i)]);
+    // The parse stops at the line's end.
+    return parseItemFacts(file_.view().substr(factsAt_[static_cast<size_t>(i)]));
 }
 
 }  // namespace dv

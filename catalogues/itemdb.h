@@ -37,7 +37,7 @@ private:
     // The file as loaded, kept so facts are read only when asked for: reading every item's
     // facts while loading costs several times the rest of the load.
     FileBytes file_;
-    std::vector<std::string_view> factLines_;  // per entry, the rest of its first line, in file_
+    std::vector<size_t> factsAt_;  // per entry, where in file_ the rest of its first line starts
 };
 
 }  // namespace dv
