@@ -12,9 +12,9 @@ namespace {
 // Reads the facts' tokens one after another, up to the first LF. Numbers are read as the game
 // writes them: decimal digits, a minus sign only where a value may be negative, a decimal
 // point only in decimals, no plus sign, no exponent; a token that is anything else makes the
-// read fail. The reads are written out by hand, a byte at a time, because every item's line is
-// read whenever a list asks for its facts: a general-purpose conversion per number costs
-// several times more.
+// read fail. The numbers are converted here rather than by std::from_chars (kept for long
+// decimals): a list that filters by kind reads every item's line, and a library call per
+// number made that about a third slower.
 class FactsCursor {
 public:
     explicit FactsCursor(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
