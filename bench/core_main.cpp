@@ -15,6 +15,8 @@ namespace {
 const std::vector<dv::bench::Figure> kFigures = {
     {"save round trip (64 MiB, key at the end)", "BM_SaveRoundTrip", "BM_CopyFileBaseline", 2.0},
     {"item catalogue (20,000 entries)", "BM_ItemCatalogueLoad", "BM_ItemCatalogueRead", 3.0},
+    {"item catalogue with its facts, 20,000 entries (load, then every item's kind and price asked once)",
+     "BM_ItemCatalogueFacts", "BM_ItemCatalogueRead", 3.0},
     {"troop catalogue (10,000 entries)", "BM_TroopCatalogueLoad", "BM_TroopCatalogueRead", 3.0},
     {"language file applied (20,000 lines, 20,000 entries)", "BM_LanguageApply", "BM_LanguageReadSplit", 3.0},
     {"language file applied, against a split into views", "BM_LanguageApply", "BM_LanguageReadSplitViews", 0},

@@ -1,6 +1,7 @@
 #include "bench/inputs.h"
 #include "support/save_builder.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -95,15 +96,29 @@ std::string makeSave(const SaveLayout& layout)
 std::string makeItemCatalogue(int entries)
 {
     std::string out = "itemsfile version 2\n" + std::to_string(entries) + "\n";
-    out.reserve(static_cast<size_t>(entries) * 260);
+    out.reserve(static_cast<size_t>(entries) * 200);
+    char line[512];
     for (int i = 0; i < entries; ++i) {
-        const std::string n = std::to_string(i);
-        out += " " + itemId(i) + " Item_" + n + " Items_" + n + " 1 item_mesh_" + n +
-               " 0  4734976 0 " + std::to_string(100 + i % 900) +
-               " 0.500000 100 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
-        const int meshes = i % 4;  // 0 to 3 mesh lines
-        out += " " + std::to_string(meshes) + "\n";
-        for (int m = 0; m < meshes; ++m) out += "item_mesh_" + n + "_" + std::to_string(m) + " 0\n";
+        // The item line as the game writes it, with values that vary as a real file's do:
+        // every kind, flags and capabilities above 32 bits, valid-modifier bits with bit 63,
+        // weights with decimals, damage with its kind above the low byte.
+        const unsigned long long kind = 1 + static_cast<unsigned long long>(i % 20);
+        const unsigned long long flags = kind | (i % 3 == 0 ? 1ULL << 34 : 0);
+        const unsigned long long capabilities = i % 2 == 0 ? 0 : (1ULL << 63) + static_cast<unsigned long long>(i);
+        const unsigned long long modifierBits = (1ULL << 63) | (static_cast<unsigned long long>(i) * 2654435761ULL & 0xFFFFF);
+        std::snprintf(line, sizeof line,
+                      " %s Item_%d Items_%d 1 item_mesh_%d 0  %llu %llu %d %llu %f 100 %d %d %d %d %d %d 0 %d 0 %d %d\n",
+                      itemId(i).c_str(), i, i, i, flags, capabilities, 100 + i % 900, modifierBits, (i % 50) / 4.0, i % 30,
+                      i % 45, i % 20, i % 12, i % 7 == 0 ? 100 + i % 300 : 0, 80 + i % 30, 50 + i % 80,
+                      i % 40 + ((i % 3) << 8), (i * 7) % 45 + ((i % 2) << 8));
+        out += line;
+        const int triggers = i % 4;  // 0 to 3 further lines
+        std::snprintf(line, sizeof line, " %d\n", triggers);
+        out += line;
+        for (int m = 0; m < triggers; ++m) {
+            std::snprintf(line, sizeof line, "item_trigger_%d_%d 0\n", i, m);
+            out += line;
+        }
     }
     return out;
 }

@@ -19,8 +19,9 @@ struct SaveLayout {
 };
 std::string makeSave(const SaveLayout& layout);
 
-// An item catalogue file of `entries` entries, each with a few mesh lines (the count M
-// followed by M lines), as a module's item_kinds1.txt.
+// An item catalogue file of `entries` entries, as a module's item_kinds1.txt: each an item
+// line in the game's layout (with every fact an item has) and a few further lines (the
+// count M followed by M lines).
 std::string makeItemCatalogue(int entries);
 // A troop catalogue file of `entries` entries of seven lines each, as a module's troops.txt.
 std::string makeTroopCatalogue(int entries);

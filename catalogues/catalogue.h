@@ -1,8 +1,10 @@
 #pragma once
-// What the three catalogues share: id texts and display names in file order, the entry
-// count, and the replacement of display names from a language file.
-#include "platform/status.h"
-
+// The shape the item, modifier and troop catalogues share: one entry per catalogue index,
+// each an id text and a display name, taken byte for byte from the game's file; the display
+// names can be replaced from a language file. The kind of file the entries came from decides
+// the two rules that differ: Name outside the entries, and what ApplyLanguage does to entry 0.
+//
+// Only itemdb, itemmodiferdb and trpdb make catalogues: each reads its own file layout.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,41 +12,54 @@
 
 namespace dv {
 
-struct CatalogueEntries {
-    std::vector<std::string> ids;    // language keys, taken byte for byte
-    std::vector<std::string> names;  // display names, possibly translated
-    int32_t count = 0;               // always the size of both sequences
+class Catalogue {
+public:
+    enum class Kind { Items, Modifiers, Troops };
 
-    CatalogueEntries() = default;
-    // `count` entries with empty ids and names; the caller has checked the count.
-    explicit CatalogueEntries(int32_t count);
+    int32_t Count() const { return static_cast<int32_t>(ids_.size()); }
+    bool contains(int32_t i) const { return i >= 0 && i < Count(); }
+
+    // The display name of entry i for 0..Count-1. Items and troops: "0" for -1 (an empty
+    // slot or stack), "????item" followed by i in decimal for any other index (troops use
+    // the same word). Modifiers: "????imod" followed by i for every index outside the entries
+    // (the save stores a modifier as a signed byte, so any of -128..127 may be asked for).
+    std::string Name(int32_t i) const;
+
+    // Id i (the language key, as the file has it), or an empty text outside 0..Count-1.
+    const std::string& Id(int32_t i) const;
+    // The index of the first entry whose id is `id`, byte for byte; -1 when none.
+    int32_t findId(std::string_view id) const;
+
+    // True when `text` is part of entry i's id or display name, ignoring ASCII letter case
+    // (text_match.h): a filter for the lists. An empty text matches every entry; an index
+    // outside the entries matches nothing.
+    bool matches(int32_t i, std::string_view text) const;
+
+    // Loads the language file into a table of its own and gives each entry whose id has a
+    // non-empty translation that translation as its display name; then, for modifiers, empties
+    // entry 0's display name whatever the file held (modifier 0 is "no modifier"). A missing
+    // file changes no name (the language table reports it in the error box); an unreadable
+    // one throws FileError before any name changes. `changed`, when given, receives how many
+    // display names the file changed. Returns true: nothing here can fail without throwing.
+    bool ApplyLanguage(const std::string& path, int* changed = nullptr);
+
+protected:
+    explicit Catalogue(Kind kind) : kind_(kind) {}
 
     // Room for `capacity` entries, so appending them moves nothing; the caller has checked
-    // the number.
+    // the number against the file's size.
     void reserve(int32_t capacity);
-    // Adds an entry at the end, its id and name copied from the views.
+    // Adds an entry at the end, its id and display name copied from the views.
     void append(std::string_view id, std::string_view name)
     {
-        ids.emplace_back(id);
-        names.emplace_back(name);
-        ++count;
+        ids_.emplace_back(id);
+        names_.emplace_back(name);
     }
 
-    bool contains(int32_t i) const { return i >= 0 && i < count; }
-    // Id i for 0..count-1; an empty text otherwise.
-    const std::string& idAt(int32_t i) const;
-    // Display name i for 0..count-1; otherwise `fallbackPrefix` followed by i in decimal
-    // (with its minus sign).
-    std::string nameOr(int32_t i, std::string_view fallbackPrefix) const;
-
-    // Index of the first entry whose id is `id`; -1 when none.
-    int32_t findId(std::string_view id) const;
+private:
+    Kind kind_;
+    std::vector<std::string> ids_;    // language keys; never changed after loading
+    std::vector<std::string> names_;  // display names, possibly translated; as many as ids_
 };
-
-// Loads the language file into a table of its own and gives each entry whose id has a
-// non-empty translation that translation as its display name. Returns how many display
-// names changed. A missing file changes nothing (the table reports it in the error box);
-// an unreadable one throws FileError before any name changes.
-int applyLanguage(CatalogueEntries& entries, const std::string& languageFile);
 
 }  // namespace dv

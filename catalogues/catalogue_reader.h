@@ -41,6 +41,8 @@ public:
     void skipLines(int64_t count);
 
     bool atEnd() const { return position_ >= bytes_.size(); }
+    // The offset of the next byte to be read.
+    size_t position() const { return position_; }
     size_t size() const { return bytes_.size(); }
 
 private:

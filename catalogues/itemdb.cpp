@@ -3,13 +3,11 @@
 #include "catalogues/catalogue_reader.h"
 
 #include <cstddef>
-#include <string_view>
+#include <utility>
 
 namespace dv {
 namespace {
 
-// The game's current item files start with this line; their entries carry a factions
-// block (a count F and, when F > 0, a line of faction numbers) before the line with M.
 constexpr std::string_view kFactionsHeader = "itemsfile version 3";
 
 bool announcesFactions(std::string_view firstLine)
@@ -25,20 +23,26 @@ Status itemdb::Load(const std::string& path)
 {
     FileBytes file;
     if (Status read = readCatalogueFile(path, file); !read) return read;
-    const std::string_view bytes = file.view();
+    itemdb loaded;
+    if (Status parsed = loaded.parse(file.view(), path); !parsed) return parsed;
+    loaded.file_ = std::move(file);
+    *this = std::move(loaded);
+    return Status::success();
+}
 
+Status itemdb::parse(std::string_view bytes, const std::string& path)
+{
     CatalogueReader reader(bytes);
-    bool withFactions = announcesFactions(reader.line());
+    const bool withFactions = announcesFactions(reader.line());
     int32_t n = 0;
     if (Status counted = readEntryCount(reader, path, n); !counted) return counted;
 
-    // An entry: its first line (id, name, anything else), [factions block], the line that
-    // starts with M, then M further lines.
-    CatalogueEntries loaded;
-    loaded.reserve(n);
+    reserve(n);
+    factsAt_.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         const std::string_view id = reader.token();
         const std::string_view name = reader.token();
+        const size_t factsAt = reader.position();
         reader.line();
         if (withFactions) {
             ReadInteger factions = reader.integer();
@@ -49,23 +53,17 @@ Status itemdb::Load(const std::string& path)
         reader.skipLines(int64_t{m.value > 0 ? m.value : 0} + 1);
         // Stored after the entry's lines are passed: the copies need not hold up the
         // reads of the next entry.
-        loaded.append(id, name);
+        append(id, name);
+        factsAt_.push_back(factsAt);
     }
-    entries_ = std::move(loaded);
     return Status::success();
 }
 
-std::string itemdb::Name(int32_t i) const
+std::optional<ItemFacts> itemdb::facts(int32_t i) const
 {
-    if (i == -1) return "0";
-    return entries_.nameOr(i, "????item");
-}
-
-bool itemdb::ApplyLanguage(const std::string& path, int* changed)
-{
-    int count = applyLanguage(entries_, path);
-    if (changed) *changed = count;
-    return true;
+    if (!contains(i)) return std::nullopt;
+    // The parse stops at the line's end.
+    return parseItemFacts(file_.view().substr(factsAt_[static_cast<size_t>(i)]));
 }
 
 }  // namespace dv

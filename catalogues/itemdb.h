@@ -2,28 +2,42 @@
 // The item catalogue: a module's item_kinds1.txt, entry i being the item the save stores
 // as index i.
 #include "catalogues/catalogue.h"
+#include "catalogues/item_facts.h"
+#include "platform/file_io.h"
+#include "platform/status.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace dv {
 
-class itemdb {
+class itemdb : public Catalogue {
 public:
-    // Reads the file (a Windows-style path). False, with the file and the reason, when it
-    // cannot be opened, its count cannot be read, is negative, or is more than the file
-    // could hold; the catalogue then keeps what it held. Entries the count announces but
-    // the file does not supply have empty ids and names.
-    [[nodiscard]] Status Load(const std::string& path);
-    int32_t Count() const { return entries_.count; }
-    // "0" for -1, the display name for 0..Count-1, "????item" + i otherwise.
-    std::string Name(int32_t i) const;
-    // Always true; `changed`, when given, receives how many names changed.
-    bool ApplyLanguage(const std::string& path, int* changed = nullptr);
+    itemdb() : Catalogue(Kind::Items) {}
 
-    // For the command line's listings: id i, or an empty text outside 0..Count-1.
-    const std::string& Id(int32_t i) const { return entries_.idAt(i); }
-    int32_t findId(std::string_view id) const { return entries_.findId(id); }
+    // Reads the file (a Windows-style path, mapped onto the disk). Fails, naming the file
+    // and the reason, when it cannot be read or its entry count is missing, negative or more
+    // than the file could hold; the catalogue then keeps what it held. Entries the count
+    // announces but the file does not supply have empty ids and names.
+    [[nodiscard]] Status Load(const std::string& path);
+
+    // The facts of item i (item_facts.h), read from its line of the loaded file on each call;
+    // none for an index outside the entries or a line that does not hold them.
+    std::optional<ItemFacts> facts(int32_t i) const;
 
 private:
-    CatalogueEntries entries_;
+    // The item file's layout: a first line (not examined except for the factions header),
+    // the entry count N, then N entries of: a line starting with the id and the name; when
+    // the first line is exactly "itemsfile version 3", a count F on a line of its own and,
+    // when F > 0, a line of faction numbers; a line starting with a count M; M further lines.
+    [[nodiscard]] Status parse(std::string_view bytes, const std::string& path);
+
+    // The file as loaded, kept so facts are read only when asked for: reading every item's
+    // facts while loading costs several times the rest of the load.
+    FileBytes file_;
+    std::vector<size_t> factsAt_;  // per entry, where in file_ the rest of its first line starts
 };
 
 }  // namespace dv

@@ -2,28 +2,36 @@
 // The item modifier catalogue: the game's data\item_modifiers.txt, one entry per line, no
 // header; entry i is the modifier the save stores as index i.
 #include "catalogues/catalogue.h"
+#include "catalogues/item_facts.h"
+#include "platform/status.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace dv {
 
-class itemmodiferdb {
+class itemmodiferdb : public Catalogue {
 public:
-    // Reads the file (a Windows-style path): one entry per LF byte in the file. False,
-    // with the file and the reason, when it cannot be opened; the catalogue then keeps
-    // what it held.
-    [[nodiscard]] Status Load(const std::string& path);
-    int32_t Count() const { return entries_.count; }
-    // The display name for 0..Count-1, "????imod" + i otherwise (the save stores a signed byte).
-    std::string Name(int32_t i) const;
-    // Always true; then empties entry 0's name whatever the file held. `changed` receives
-    // how many names the file changed.
-    bool ApplyLanguage(const std::string& path, int* changed = nullptr);
+    itemmodiferdb() : Catalogue(Kind::Modifiers) {}
 
-    // For the command line's listings: id i, or an empty text outside 0..Count-1.
-    const std::string& Id(int32_t i) const { return entries_.idAt(i); }
-    int32_t findId(std::string_view id) const { return entries_.findId(id); }
+    // Reads the file (a Windows-style path, mapped onto the disk): one entry per LF byte in
+    // the file. Fails, naming the file and the reason, when it cannot be read; the catalogue
+    // then keeps what it held.
+    [[nodiscard]] Status Load(const std::string& path);
+
+    // The price factor and rarity of modifier i (item_facts.h); none for an index outside
+    // the entries or a line that does not hold them.
+    std::optional<ModifierFacts> facts(int32_t i) const;
 
 private:
-    CatalogueEntries entries_;
+    // The modifier file's layout: as many entries as LF bytes; entry i is the first two
+    // tokens read after entry i-1's line, so a blank line moves the later entries up one
+    // index and leaves the last ones empty.
+    [[nodiscard]] Status parse(std::string_view bytes, const std::string& path);
+
+    std::vector<std::optional<ModifierFacts>> facts_;  // per entry, read with it
 };
 
 }  // namespace dv

@@ -2,7 +2,7 @@
 
 #include "catalogues/catalogue_reader.h"
 
-#include <cstddef>
+#include <utility>
 
 namespace dv {
 namespace {
@@ -16,15 +16,20 @@ Status trpdb::Load(const std::string& path)
 {
     FileBytes file;
     if (Status read = readCatalogueFile(path, file); !read) return read;
-    const std::string_view bytes = file.view();
+    trpdb loaded;
+    if (Status parsed = loaded.parse(file.view(), path); !parsed) return parsed;
+    *this = std::move(loaded);
+    return Status::success();
+}
 
+Status trpdb::parse(std::string_view bytes, const std::string& path)
+{
     CatalogueReader reader(bytes);
-    reader.line();  // the first line is skipped unexamined
+    reader.line();
     int32_t n = 0;
     if (Status counted = readEntryCount(reader, path, n); !counted) return counted;
 
-    CatalogueEntries loaded;
-    loaded.reserve(n);
+    reserve(n);
     for (int32_t i = 0; i < n; ++i) {
         const std::string_view id = reader.token();
         const std::string_view name = reader.token();
@@ -32,23 +37,9 @@ Status trpdb::Load(const std::string& path)
         reader.skipLines(kLinesAfterFirst);
         // Stored after the entry's lines are passed: the copies need not hold up the
         // reads of the next entry.
-        loaded.append(id, name);
+        append(id, name);
     }
-    entries_ = std::move(loaded);
     return Status::success();
-}
-
-std::string trpdb::Name(int32_t i) const
-{
-    if (i == -1) return "0";
-    return entries_.nameOr(i, "????item");
-}
-
-bool trpdb::ApplyLanguage(const std::string& path, int* changed)
-{
-    int count = applyLanguage(entries_, path);
-    if (changed) *changed = count;
-    return true;
 }
 
 }  // namespace dv

@@ -1,30 +1,28 @@
 #pragma once
-// The troop catalogue: a module's troops.txt, entry i being the troop the save stores
-// as index i.
+// The troop catalogue: a module's troops.txt, entry i being the troop the save stores as
+// index i.
 #include "catalogues/catalogue.h"
+#include "platform/status.h"
+
+#include <string>
+#include <string_view>
 
 namespace dv {
 
-class trpdb {
+class trpdb : public Catalogue {
 public:
-    // Reads the file (a Windows-style path). False, with the file and the reason, when it
-    // cannot be opened, its count cannot be read, is negative, or is more than the file
-    // could hold; the catalogue then keeps what it held. Entries the count announces but
-    // the file does not supply have empty ids and names.
-    [[nodiscard]] Status Load(const std::string& path);
-    int32_t Count() const { return entries_.count; }
-    // "0" for -1, the display name for 0..Count-1, "????item" + i otherwise (the same
-    // fallback word as items).
-    std::string Name(int32_t i) const;
-    // Always true; `changed`, when given, receives how many names changed.
-    bool ApplyLanguage(const std::string& path, int* changed = nullptr);
+    trpdb() : Catalogue(Kind::Troops) {}
 
-    // For the command line's listings: id i, or an empty text outside 0..Count-1.
-    const std::string& Id(int32_t i) const { return entries_.idAt(i); }
-    int32_t findId(std::string_view id) const { return entries_.findId(id); }
+    // Reads the file (a Windows-style path, mapped onto the disk). Fails, naming the file
+    // and the reason, when it cannot be read or its entry count is missing, negative or more
+    // than the file could hold; the catalogue then keeps what it held. Entries the count
+    // announces but the file does not supply have empty ids and names.
+    [[nodiscard]] Status Load(const std::string& path);
 
 private:
-    CatalogueEntries entries_;
+    // The troop file's layout: a first line (not examined), the entry count N, then N
+    // entries of seven lines each, the first starting with the id and the name.
+    [[nodiscard]] Status parse(std::string_view bytes, const std::string& path);
 };
 
 }  // namespace dv

@@ -42,7 +42,7 @@ inline const char* kindName(Kind kind)
     return "?";
 }
 
-// One of the three catalogues behind their common operations.
+// One of the three catalogues: Load runs that kind's reader, the rest is the shared shape.
 class AnyCatalogue {
 public:
     explicit AnyCatalogue(Kind kind)
@@ -57,22 +57,13 @@ public:
     {
         return std::visit([&](auto& db) { return db.Load(path); }, db_);
     }
-    int32_t Count() const
-    {
-        return std::visit([](const auto& db) { return db.Count(); }, db_);
-    }
-    std::string Name(int32_t i) const
-    {
-        return std::visit([&](const auto& db) { return db.Name(i); }, db_);
-    }
-    std::string Id(int32_t i) const
-    {
-        return std::visit([&](const auto& db) { return db.Id(i); }, db_);
-    }
-    bool ApplyLanguage(const std::string& path, int* changed)
-    {
-        return std::visit([&](auto& db) { return db.ApplyLanguage(path, changed); }, db_);
-    }
+    Catalogue& shape() { return std::visit([](auto& db) -> Catalogue& { return db; }, db_); }
+    const Catalogue& shape() const { return std::visit([](const auto& db) -> const Catalogue& { return db; }, db_); }
+
+    int32_t Count() const { return shape().Count(); }
+    std::string Name(int32_t i) const { return shape().Name(i); }
+    std::string Id(int32_t i) const { return shape().Id(i); }
+    bool ApplyLanguage(const std::string& path, int* changed) { return shape().ApplyLanguage(path, changed); }
 
     // Every entry as "id=name", for whole-catalogue comparisons.
     std::vector<std::string> entries() const

@@ -1,0 +1,146 @@
+// Which slot an item goes in and which modifiers it takes.
+#include "catalogue_test_support.h"
+
+#include "catalogues/modifier_fit.h"
+#include "catalogues/slot_fit.h"
+
+#include <string>
+
+namespace dv {
+namespace {
+
+using test::TempFolder;
+
+ItemFacts factsOfKind(ItemKind kind)
+{
+    ItemFacts facts;
+    facts.kind = kind;
+    facts.flags = static_cast<uint64_t>(kind);
+    return facts;
+}
+
+TEST(SlotFit, EachKindFitsTheSlotsThatTakeIt)
+{
+    // One row per kind value, one column per slot 0..8: Y fits, n misfit, ? unknown.
+    const char* const table[] = {
+        "?????????",  // unknown kind
+        "nnnnnnnnY",  // horse
+        "YYYYnnnnn",  // one-handed
+        "YYYYnnnnn",  // two-handed
+        "YYYYnnnnn",  // polearm
+        "YYYYnnnnn",  // arrows
+        "YYYYnnnnn",  // bolts
+        "YYYYnnnnn",  // shield
+        "YYYYnnnnn",  // bow
+        "YYYYnnnnn",  // crossbow
+        "YYYYnnnnn",  // thrown
+        "nnnnnnnnn",  // goods
+        "nnnnYnnnn",  // head armour
+        "nnnnnYnnn",  // body armour
+        "nnnnnnYnn",  // foot armour
+        "nnnnnnnYn",  // hand armour
+        "YYYYnnnnn",  // pistol
+        "YYYYnnnnn",  // musket
+        "YYYYnnnnn",  // bullets
+        "nnnnnnnnn",  // animal
+        "nnnnnnnnn",  // book
+    };
+    for (size_t value = 0; value < std::size(table); ++value) {
+        const ItemFacts facts = factsOfKind(static_cast<ItemKind>(value));
+        for (int slot = 0; slot < kEditableSlots; ++slot) {
+            SCOPED_TRACE(std::string(kindWord(facts.kind)) + " in slot " + std::to_string(slot));
+            const char expected = table[value][slot];
+            const SlotFit fit = slotFit(facts, slot);
+            EXPECT_EQ(fit, expected == 'Y' ? SlotFit::Fits : expected == 'n' ? SlotFit::Misfit : SlotFit::Unknown);
+        }
+    }
+}
+
+TEST(SlotFit, UnknownFactsAndSlotsWithoutARuleAreTakenToFit)
+{
+    EXPECT_EQ(slotFit(std::nullopt, 4), SlotFit::Unknown);
+    EXPECT_EQ(slotFit(factsOfKind(ItemKind::Horse), 9), SlotFit::Unknown);
+    EXPECT_EQ(slotFit(factsOfKind(ItemKind::Horse), -1), SlotFit::Unknown);
+}
+
+// Item 0 a horse, 1 arrows, 2 without facts.
+constexpr std::string_view kItems =
+    "itemsfile version 2\n3\n"
+    "itm_pony Hill_Pony Hill_Ponies 1 m 0 1 0 600 0 220.0 100 0 20 0 1 100 40 44 0 0 12 0\n 0\n"
+    "itm_bodkin Bodkin_Arrows Bodkin_Arrows 1 m 0 5 0 180 0 0.1 100 0 0 0 0 0 0 95 0 30 259 0\n 0\n"
+    "itm_odd Odd_Thing\n 0\n";
+
+TEST(SlotFit, CatalogueItemsAndTheSentenceForAMisfit)
+{
+    TempFolder folder;
+    itemdb items;
+    ASSERT_TRUE(items.Load(folder.file("items.txt", kItems)).ok());
+
+    EXPECT_EQ(slotFit(items, 0, 8), SlotFit::Fits);
+    EXPECT_EQ(slotFit(items, 0, 4), SlotFit::Misfit);
+    EXPECT_EQ(slotFit(items, 2, 4), SlotFit::Unknown);
+    EXPECT_EQ(slotFit(items, 3, 4), SlotFit::Unknown);  // outside the catalogue
+    for (int slot = 0; slot < kEditableSlots; ++slot) EXPECT_EQ(slotFit(items, -1, slot), SlotFit::Fits);
+
+    struct Case {
+        int32_t item;
+        int slot;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 4, "Hill_Pony is a horse, not head armour"},
+        {0, 0, "Hill_Pony is a horse, not a weapon"},
+        {0, 6, "Hill_Pony is a horse, not foot armour"},
+        {1, 8, "Bodkin_Arrows is arrows, not a horse"},
+        {1, 5, "Bodkin_Arrows is arrows, not body armour"},
+        {1, 3, ""},   // fits
+        {0, 8, ""},   // fits
+        {2, 8, ""},   // facts unknown
+        {-1, 4, ""},  // empty slot
+    };
+    for (const Case& c : cases) EXPECT_EQ(misfitText(items, c.item, c.slot), c.text) << c.item << " in " << c.slot;
+
+    // The sentence uses the display name, translated or not.
+    ASSERT_TRUE(items.ApplyLanguage(folder.file("lang.csv", "itm_pony|Pony der Berge\n")));
+    EXPECT_EQ(misfitText(items, 0, 7), "Pony der Berge is a horse, not hand armour");
+}
+
+TEST(ModifierFit, BitKOfTheItemSaysWhetherModifierKFits)
+{
+    ItemFacts item;
+    item.modifierBits = (uint64_t{1} << 63) | (uint64_t{1} << 5) | (uint64_t{1} << 1);
+    struct Case {
+        int32_t modifier;
+        bool fits;
+    };
+    const Case cases[] = {
+        {0, true},  // plain: every item
+        {1, true},  {2, false}, {5, true}, {6, false}, {62, false}, {63, true},
+        {64, true}, {127, true},  // beyond the bits: nothing says no
+        {-1, false}, {-128, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(modifierFits(item, c.modifier), c.fits) << c.modifier;
+    for (int32_t k : {1, 2, 63, 64}) EXPECT_TRUE(modifierFits(std::nullopt, k)) << k;
+    EXPECT_FALSE(modifierFits(std::nullopt, -1));
+}
+
+TEST(ModifierFit, HowManyModifiersAnItemTakes)
+{
+    ItemFacts item;
+    item.modifierBits = (uint64_t{1} << 63) | (uint64_t{1} << 5) | (uint64_t{1} << 1) | 1;
+    struct Case {
+        int32_t modifierCount;
+        int32_t taken;
+    };
+    const Case cases[] = {
+        {0, 0}, {1, 0}, {2, 1}, {5, 1}, {6, 2}, {7, 2}, {63, 2}, {64, 3}, {65, 4}, {100, 39},
+    };
+    for (const Case& c : cases) EXPECT_EQ(modifiersTaken(item, c.modifierCount), c.taken) << c.modifierCount;
+    ItemFacts none;
+    EXPECT_EQ(modifiersTaken(none, 40), 0);
+    EXPECT_EQ(modifiersTaken(std::nullopt, 40), 39);
+    EXPECT_EQ(modifiersTaken(std::nullopt, 0), 0);
+}
+
+}  // namespace
+}  // namespace dv
