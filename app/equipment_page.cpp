@@ -1,32 +1,53 @@
-// The equipment page: the catalogue lists, the slot captions and the slot edits. The pages
-// keep no data of their own: the save image's buffer is the only copy of every field.
+// The equipment page: the catalogue lists with their filter, marks and tooltips, the slot
+// captions and the slot edits. The pages keep no data of their own: the save image's buffer
+// is the only copy of every field. What an item is, what fits where and how a name is shown
+// are the catalogues' rules; this page shows their answers.
 #include "app/edit_commands.h"
 #include "app/form_controls.h"
+#include "app/kind_filter.h"
 #include "app/main_form.h"
-#include "app/slot_label.h"
 #include "app/qt_text.h"
+#include "app/slot_label.h"
+#include "catalogues/facts_text.h"
+#include "catalogues/modifier_fit.h"
+#include "catalogues/shown_names.h"
+#include "catalogues/slot_fit.h"
 #include "save/slot_names.h"
 
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStringList>
+#include <QToolTip>
 
 #include <algorithm>
 
 namespace dv {
 namespace {
 
-// Replaces every row of `list` with the catalogue's names, row i showing entry i. Nothing
-// is selected: a click on a slot must follow a choice.
-template <typename Catalogue>
-void fillList(QListWidget* list, const Catalogue& catalogue)
+// Greyed rows: entries the chosen item does not take. They stay selectable.
+const QColor kNotTaken(0x9a, 0x9a, 0x9a);
+// What a list row's text cannot use of the list's width: the row's own margins.
+constexpr int kPartyRowMargins = 8;
+
+// Replaces every row of `list` with `names` (row i is entry i). Nothing is selected: a click
+// on a slot must follow a choice.
+void fillList(QListWidget* list, const QStringList& names)
 {
-    QStringList rows;
-    rows.reserve(catalogue.Count());
-    for (int32_t i = 0; i < catalogue.Count(); ++i) rows.append(toQString(catalogue.Name(i)));
     list->setUpdatesEnabled(false);
     list->clear();
-    list->addItems(rows);
+    list->addItems(names);
     list->setUpdatesEnabled(true);
+}
+
+template <typename Names>
+QStringList namesOf(int32_t count, Names name)
+{
+    QStringList rows;
+    rows.reserve(count);
+    for (int32_t i = 0; i < count; ++i) rows.append(toQString(name(i)));
+    return rows;
 }
 
 }  // namespace
@@ -34,10 +55,94 @@ void fillList(QListWidget* list, const Catalogue& catalogue)
 bool TMainForm::FillCatalogueLists()
 {
     if (!state_.module) return false;
-    fillList(ListBox_Item, state_.module->items);
-    fillList(ListBox_itemmodifer, state_.module->modifiers);
-    fillList(TrpList, state_.module->troops);
+    const GameModule& module = *state_.module;
+    fillList(ListBox_Item, namesOf(module.items.Count(), [&](int32_t i) { return module.items.Name(i); }));
+    fillList(ListBox_itemmodifer,
+             namesOf(module.modifiers.Count(), [&](int32_t i) { return modifierLabel(module.modifiers, i); }));
+    fillList(TrpList, namesOf(module.troops.Count(), [&](int32_t i) { return module.troops.Name(i); }));
+    applyFilter();
     return true;
+}
+
+void TMainForm::applyFilter()
+{
+    if (!state_.module) return;
+    const GameModule& module = *state_.module;
+    const std::string text = fromQString(FilterEdit->text());
+    const KindFilter& kind = kKindFilters.at(static_cast<size_t>(std::max(KindChoice->currentIndex(), 0)));
+
+    const auto keepsItem = [&](int32_t i) {
+        if (!module.items.matches(i, text)) return false;
+        switch (kind.rule) {
+        case KindFilter::Rule::All: return true;
+        case KindFilter::Rule::FitsLastSlot: return lastSlot_ < 0 || slotFit(module.items, i, lastSlot_) != SlotFit::Misfit;
+        case KindFilter::Rule::Group: {
+            std::optional<ItemFacts> facts = module.items.facts(i);
+            return facts && inGroup(facts->kind, kind.group);
+        }
+        }
+        return true;
+    };
+    const auto hideRows = [](QListWidget* list, int32_t count, const auto& keeps) {
+        list->setUpdatesEnabled(false);
+        for (int32_t i = 0; i < count && i < list->count(); ++i) list->setRowHidden(i, !keeps(i));
+        list->setUpdatesEnabled(true);
+    };
+    hideRows(ListBox_Item, module.items.Count(), keepsItem);
+    hideRows(ListBox_itemmodifer, module.modifiers.Count(), [&](int32_t i) { return module.modifiers.matches(i, text); });
+    hideRows(TrpList, module.troops.Count(), [&](int32_t i) { return module.troops.matches(i, text); });
+}
+
+void TMainForm::markModifiers()
+{
+    if (!state_.module) return;
+    const GameModule& module = *state_.module;
+    const int item = ListBox_Item->currentRow();
+    const std::optional<ItemFacts> facts = item >= 0 ? module.items.facts(item) : std::nullopt;
+    const QColor normal = ListBox_itemmodifer->palette().color(QPalette::Text);
+    for (int k = 0; k < ListBox_itemmodifer->count(); ++k) {
+        const bool taken = item < 0 || modifierFits(facts, k);
+        ListBox_itemmodifer->item(k)->setForeground(taken ? normal : kNotTaken);
+    }
+}
+
+QString TMainForm::rowToolTip(const QListWidget* list, int row) const
+{
+    if (!state_.module || row < 0) return {};
+    const GameModule& module = *state_.module;
+    if (list == ListBox_Item) {
+        // The price is shown with the modifier chosen now, as the slot would get it.
+        const int modifier = std::max(ListBox_itemmodifer->currentRow(), 0);
+        return toQString(module.items.Id(row) + "\n" + itemFactsText(module.items, module.modifiers, row, modifier));
+    }
+    if (list == ListBox_itemmodifer) {
+        std::string text = module.modifiers.Id(row);
+        if (std::optional<ModifierFacts> facts = module.modifiers.facts(row))
+            text += "\nPrice x " + fromQString(QString::number(facts->priceFactor, 'g', 3));
+        const int item = ListBox_Item->currentRow();
+        if (item >= 0 && !modifierFits(module.items.facts(item), row))
+            text += "\n" + module.items.Name(item) + " does not take it";
+        return toQString(text);
+    }
+    if (list == TrpList) return toQString(module.troops.Id(row));
+    return {};
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        for (QListWidget* list : {ListBox_Item, ListBox_itemmodifer, TrpList}) {
+            if (watched != list->viewport()) continue;
+            auto* help = static_cast<QHelpEvent*>(event);
+            const QString tip = rowToolTip(list, list->row(list->itemAt(help->pos())));
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), tip, list->viewport());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::RefreshSaveViews()
@@ -46,16 +151,33 @@ void TMainForm::RefreshSaveViews()
     if (!state_.module || !document.loaded()) return;
     const GameModule& module = *state_.module;
     for (int slot = 0; slot < SaveDocument::kEditableSlots; ++slot) {
-        setCaption(slotLabel(slot), module.modifiers.Name(document.slotModifier(slot)) + "\n" +
-                                        module.items.Name(document.slotItem(slot)));
+        const int32_t item = document.slotItem(slot);
+        const int32_t modifier = document.slotModifier(slot);
+        SlotLabel* label = slotLabel(slot);
+        setCaption(label, shownItemName(module.items, module.modifiers, item, modifier));
+
+        const std::string problem = slotProblem(module.items, module.modifiers, item, modifier, slot);
+        label->setMisfit(!problem.empty());
+        std::string tip = std::string(slotName(slot)) + ": " + itemFactsText(module.items, module.modifiers, item, modifier);
+        if (!problem.empty()) tip += "\n" + problem;
+        label->setToolTip(toQString(tip));
     }
 
+    // A long troop name gives way in its middle, so the row's "*count" always shows; the whole
+    // line is the row's tooltip.
+    const QFontMetrics metrics(Inparty_trp_list->font());
+    const int room = Inparty_trp_list->viewport()->width() - kPartyRowMargins;
     QStringList lines;
-    for (int stack = 0; stack < document.stacks(); ++stack)
-        lines.append(toQString(module.troops.Name(document.stackTroop(stack)) + "*" +
-                               std::to_string(document.stackCount(stack))));
+    QStringList whole;
+    for (int stack = 0; stack < document.stacks(); ++stack) {
+        const QString name = toQString(module.troops.Name(document.stackTroop(stack)));
+        const QString count = QStringLiteral("*") + QString::number(document.stackCount(stack));
+        lines.append(metrics.elidedText(name, Qt::ElideMiddle, room - metrics.horizontalAdvance(count)) + count);
+        whole.append(name + count);
+    }
     Inparty_trp_list->clear();
     Inparty_trp_list->addItems(lines);
+    for (int row = 0; row < Inparty_trp_list->count(); ++row) Inparty_trp_list->item(row)->setToolTip(whole[row]);
     if (Inparty_trp_list->count() > 0) Inparty_trp_list->setCurrentRow(0);
 }
 
@@ -64,6 +186,10 @@ void TMainForm::Button_itemClick(QObject* sender)
     bool isSlot = false;
     const int slot = sender ? sender->property("Tag").toInt(&isSlot) : -1;
     if (!isSlot || !editable()) return;
+    lastSlot_ = slot;
+    if (kKindFilters.at(static_cast<size_t>(std::max(KindChoice->currentIndex(), 0))).rule ==
+        KindFilter::Rule::FitsLastSlot)
+        applyFilter();
     const int itemRow = selectedRow(ListBox_Item);
     if (itemRow < 0) {
         setStatus("Choose an item in the list first (its first entry empties the slot)");
@@ -80,10 +206,15 @@ void TMainForm::Button_itemClick(QObject* sender)
         return;
     }
     const GameModule& module = *state_.module;
-    const std::string text = std::string(slotName(slot)) + ": " + module.modifiers.Name(modifier) + " " +
-                             module.items.Name(item) + " (was " + module.modifiers.Name(before.modifier) + " " +
-                             module.items.Name(before.item) + ")";
+    const std::string text = std::string(slotName(slot)) + ": " +
+                             shownItemName(module.items, module.modifiers, item, modifier) + " (was " +
+                             shownItemName(module.items, module.modifiers, before.item, before.modifier) + ")";
     pushEdit(slotEdit(document, slot, before, document.slotContent(slot), text, editApplied()), text);
+
+    // The game does not expect a misfit: the edit is made, and the status line says why it
+    // is marked.
+    const std::string warning = slotProblem(module.items, module.modifiers, item, modifier, slot);
+    if (!warning.empty()) setStatus(text + "; " + warning + " (Ctrl+Z undoes)");
 }
 
 }  // namespace dv

@@ -4,6 +4,7 @@
 
 #include "app/edit_commands.h"
 #include "app/form_controls.h"
+#include "app/kind_filter.h"
 #include "app/slot_label.h"
 #include "app/unsaved_question.h"
 #include "platform/error_box.h"
@@ -12,7 +13,9 @@
 #include "app/qt_text.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QUndoStack>
 #include <QListWidget>
@@ -32,10 +35,11 @@ namespace dv {
 namespace {
 
 // Window, in pixels at 96 dots per inch. The client area holds the controls' design area
-// (780 x 327) and a status line beneath the page control, wrapped over up to three lines.
+// (780 x 327), a row beneath the page control with the list filter, and the status line under
+// it, wrapped over up to three lines.
 // The unsaved-changes marker sits at the foot of the command column.
 constexpr QPoint kWindowPlace(195, 139);
-constexpr QSize kClientSize(780, 368);
+constexpr QSize kClientSize(780, 396);
 constexpr int kFontPixels = 11;  // 8 points at 96 dots per inch
 constexpr int kListItemHeight = 13;
 
@@ -49,7 +53,9 @@ constexpr QRect kLanList(624, 200, 145, 57);
 constexpr QRect kButtonSave(696, 168, 73, 25);
 constexpr QRect kButtonLanguage(624, 264, 145, 25);
 constexpr QRect kPageControl1(8, 0, 609, 321);
-constexpr QRect kStatusLine(8, 324, 761, 42);
+constexpr QRect kFilterEdit(8, 325, 289, 22);
+constexpr QRect kKindChoice(304, 325, 185, 22);
+constexpr QRect kStatusLine(8, 352, 761, 42);
 constexpr QRect kUnsavedMarker(624, 310, 145, 13);
 
 // Controls on the equipment page.
@@ -269,6 +275,13 @@ void TMainForm::buildControls()
     TrpcountSlider->setTickInterval(kTroopCountTickEvery);
     Button_Trp_outject = makeButton(TabSheet2, "Button_Trp_outject", kButtonTrpOutject, "<--------------");
 
+    FilterEdit = place(new QLineEdit(this), "FilterEdit", kFilterEdit);
+    FilterEdit->setPlaceholderText(QStringLiteral("Find an item, modifier or troop (Ctrl+F)"));
+    FilterEdit->setClearButtonEnabled(true);
+    KindChoice = place(new QComboBox(this), "KindChoice", kKindChoice);
+    for (const KindFilter& filter : kKindFilters) KindChoice->addItem(QString::fromLatin1(filter.caption));
+    for (QListWidget* list : {ListBox_Item, ListBox_itemmodifer, TrpList}) list->viewport()->installEventFilter(this);
+
     StatusLine = makeLabel(this, "StatusLine", kStatusLine, QString());
     StatusLine->setWordWrap(true);
     StatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -317,6 +330,17 @@ void TMainForm::bindHandlers()
             connectGuarded(shortcut, &QShortcut::activated, this, [this, step] { (Edits->*step)(); });
         }
     };
+    connectGuarded(FilterEdit, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    connectGuarded(KindChoice, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
+    connectGuarded(ListBox_Item, &QListWidget::currentRowChanged, this, [this] { markModifiers(); });
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connectGuarded(find, &QShortcut::activated, this, [this] {
+        FilterEdit->setFocus(Qt::ShortcutFocusReason);
+        FilterEdit->selectAll();
+    });
+    auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), FilterEdit, nullptr, nullptr, Qt::WidgetShortcut);
+    connectGuarded(clear, &QShortcut::activated, this, [this] { FilterEdit->clear(); });
+
     bindKeys({QKeySequence(Qt::CTRL | Qt::Key_Z)}, &QUndoStack::undo);
     bindKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}, &QUndoStack::redo);
 }

@@ -17,7 +17,9 @@
 #include <memory>
 #include <string>
 
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSlider;
@@ -70,6 +72,10 @@ public:
     // Under the controls: the outcome of every module choice, load, save, edit and language
     // switch, wrapped so the whole text shows; above it, how many changes are unsaved.
     QLabel* StatusLine = nullptr;
+    // Under the page control: one filter over the item, modifier and troop lists (Ctrl+F,
+    // Esc clears it) and the kind of item to list.
+    QLineEdit* FilterEdit = nullptr;
+    QComboBox* KindChoice = nullptr;
     QLabel* UnsavedMarker = nullptr;
     // The slot and stack edits since the save was loaded, for undo (Ctrl+Z) and redo
     // (Ctrl+Shift+Z, Ctrl+Y).
@@ -87,6 +93,8 @@ public:
     void Button_Trp_injectClick(QObject* sender);
 
     bool FillCatalogueLists();
+    // Hides the catalogue rows the filter and the kind choice leave out; row i stays entry i.
+    void applyFilter();
     std::string DocumentsFolder();
     void RefreshSaveViews();
 
@@ -119,9 +127,15 @@ private:
     std::function<void(const std::string&, bool)> editApplied();
     // Writes the document back; false (after telling why) when it was not saved.
     bool saveDocument();
+    // Greys the modifiers the chosen item does not take.
+    void markModifiers();
+    // The tooltip of catalogue list `list` at row `row`, made when it is asked for.
+    QString rowToolTip(const class QListWidget* list, int row) const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     EditorState& state_;
     bool shown_ = false;
+    int lastSlot_ = -1;  // the slot label clicked last, for the kind choice "fits the slot"
 };
 
 }  // namespace dv

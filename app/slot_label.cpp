@@ -11,7 +11,10 @@ namespace {
 // Dark text on a light blue face: readable, and distinct from the page behind it.
 const QColor kSlotText(0x10, 0x24, 0x5c);
 const QColor kSlotFace(0xdc, 0xe6, 0xf4);
+const QColor kMisfitText(0x7a, 0x10, 0x10);
+const QColor kMisfitFace(0xf6, 0xd8, 0xd8);
 constexpr int kSlotFontPixels = 11;
+constexpr int kSmallestFontPixels = 8;  // still readable at 96 dots per inch
 constexpr int kTextMargin = 2;  // between the raised frame and the text
 
 }  // namespace
@@ -57,18 +60,54 @@ void SlotLabel::mouseReleaseEvent(QMouseEvent* event)
     emit clicked();
 }
 
+void SlotLabel::setMisfit(bool misfit)
+{
+    if (misfit == misfit_) return;
+    misfit_ = misfit;
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, misfit ? kMisfitText : kSlotText);
+    colours.setColor(QPalette::Window, misfit ? kMisfitFace : kSlotFace);
+    setPalette(colours);
+    update();
+}
+
+QString SlotLabel::drawnText() const
+{
+    QString shown = text();
+    shown.replace(QLatin1Char('_'), QStringLiteral("_\u200B"));
+    return shown;
+}
+
+QRectF SlotLabel::textArea() const { return QRectF(contentsRect()).adjusted(kTextMargin, 0, -kTextMargin, 0); }
+
+int SlotLabel::captionPixelSize() const
+{
+    const QString shown = drawnText();
+    const QRectF area = textArea();
+    QFont sized = font();
+    for (int pixels = kSlotFontPixels; pixels > kSmallestFontPixels; --pixels) {
+        sized.setPixelSize(pixels);
+        const QRectF needed = QFontMetricsF(sized).boundingRect(area, Qt::TextWordWrap | int(alignment()), shown);
+        if (needed.width() <= area.width() && needed.height() <= area.height()) return pixels;
+    }
+    return kSmallestFontPixels;
+}
+
 void SlotLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     drawFrame(&painter);
+    if (misfit_) {
+        painter.setPen(QPen(kMisfitText, 2));
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    QFont sized = font();
+    sized.setPixelSize(captionPixelSize());
+    painter.setFont(sized);
     QTextOption layout(alignment());
     layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     painter.setPen(palette().color(QPalette::WindowText));
-    // Names are written with underscores for blanks ("Mail_Hauberk"): a zero-width space after
-    // each lets a long name break there rather than anywhere. Only the drawing changes.
-    QString shown = text();
-    shown.replace(QLatin1Char('_'), QStringLiteral("_\u200B"));
-    painter.drawText(QRectF(contentsRect()).adjusted(kTextMargin, 0, -kTextMargin, 0), shown, layout);
+    painter.drawText(textArea(), drawnText(), layout);
 }
 
 }  // namespace dv

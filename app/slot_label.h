@@ -11,6 +11,13 @@ class SlotLabel : public QLabel {
 public:
     explicit SlotLabel(QWidget* parent = nullptr);
 
+    // Marks a slot that holds what the game would not expect there (a red face and frame).
+    void setMisfit(bool misfit);
+    bool misfit() const { return misfit_; }
+    // The pixel size the caption is drawn at: the largest from the label's own down to a
+    // readable floor at which the whole caption fits without breaking inside a word.
+    int captionPixelSize() const;
+
 signals:
     // A left-button press and release inside the label.
     void clicked();
@@ -18,12 +25,18 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // Wraps between words, and inside a word that is wider than the label (item names such
-    // as "Mail_Hauberk" have no spaces), so no caption is cut off at the sides.
+    // Shrinks the font before it breaks inside a word, and only below the floor wraps inside
+    // a word that is wider than the label, so no caption is cut off.
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The caption as drawn: a zero-width space after each "_" lets a long name written with
+    // underscores for blanks ("Mail_Hauberk") break there.
+    QString drawnText() const;
+    QRectF textArea() const;
+
     bool pressed_ = false;
+    bool misfit_ = false;
 };
 
 }  // namespace dv

@@ -1,5 +1,8 @@
 #include "catalogues/slot_fit.h"
 
+#include "catalogues/modifier_fit.h"
+#include "catalogues/shown_names.h"
+
 #include <array>
 
 namespace dv {
@@ -51,6 +54,15 @@ std::string misfitText(const itemdb& items, int32_t item, int slot)
     if (slotFit(facts, slot) != SlotFit::Misfit) return {};
     return items.Name(item) + " is " + std::string(kindTextWithArticle(facts->kind)) + ", not " +
            std::string(slotWants(slot));
+}
+
+std::string slotProblem(const itemdb& items, const itemmodiferdb& modifiers, int32_t item, int32_t modifier, int slot)
+{
+    std::string problem = misfitText(items, item, slot);
+    if (item >= 0 && !modifierFits(items.facts(item), modifier))
+        problem += std::string(problem.empty() ? "" : "; ") + items.Name(item) + " does not take the modifier " +
+                   modifierLabel(modifiers, modifier);
+    return problem;
 }
 
 }  // namespace dv

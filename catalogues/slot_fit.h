@@ -4,6 +4,7 @@
 // bullets; slot 4 head armour, 5 body armour, 6 (leg) foot armour, 7 hand armour, 8 a horse.
 #include "catalogues/item_facts.h"
 #include "catalogues/itemdb.h"
+#include "catalogues/itemmodiferdb.h"
 
 #include <cstdint>
 #include <optional>
@@ -35,5 +36,10 @@ std::string_view slotWants(int slot);
 // For a misfit, the sentence that says why, with the item's display name: "Hill_Pony is a
 // horse, not head armour". Empty when the item fits or its fit is unknown.
 std::string misfitText(const itemdb& items, int32_t item, int slot);
+
+// Everything the game would not expect of item `item` with modifier `modifier` in slot
+// `slot`, in one sentence: the misfit, and a modifier the item does not take ("Long_Sword
+// does not take the modifier Heavy"), joined by "; ". Empty when nothing is wrong.
+std::string slotProblem(const itemdb& items, const itemmodiferdb& modifiers, int32_t item, int32_t modifier, int slot);
 
 }  // namespace dv

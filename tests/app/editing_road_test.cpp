@@ -112,8 +112,8 @@ TEST_F(EditingRoadTest, ChooseLoadEditSaveChangesOnlyTheEditedFields)
     EXPECT_EQ(state.SavPath, "C:\\users\\me\\Documents\\Dremvale Savegames\\Vale\\sg00.sav");
     EXPECT_TRUE(form.Button_Save->isEnabled());
     EXPECT_EQ(status(), "Loaded sg00.sav: 9 slots, 4 stacks");
-    EXPECT_EQ(slotCaption(0), "Mod_0\nItem_1");
-    EXPECT_EQ(slotCaption(8), "Mod_8\nItem_9");
+    EXPECT_EQ(slotCaption(0), "Item_1") << "the plain modifier shows the item alone";
+    EXPECT_EQ(slotCaption(8), "Mod_8_Item_9");
     EXPECT_EQ(partyLines(), (QStringList {"Troop_3*10", "Troop_7*25", "Troop_12*5", "0*1"}));
     EXPECT_EQ(form.Inparty_trp_list->currentRow(), 0);
 
@@ -121,7 +121,7 @@ TEST_F(EditingRoadTest, ChooseLoadEditSaveChangesOnlyTheEditedFields)
     clickRow(form.ListBox_Item, 5);
     clickRow(form.ListBox_itemmodifer, 3);
     click(form.Button_weapon2);
-    EXPECT_EQ(slotCaption(1), "Mod_3\nItem_5");
+    EXPECT_EQ(slotCaption(1), "Mod_3_Item_5");
 
     // Stack 2 takes troop 9, 25 of them.
     form.TrpcountSlider->setValue(25);
@@ -191,7 +191,7 @@ TEST_F(EditingRoadTest, SlotEditsFollowTheListRows)
     EXPECT_EQ(state.document.image().slotModifier(4), 44);
     EXPECT_EQ(state.document.image().slotAux(4), 0);
     EXPECT_EQ(static_cast<unsigned char>(state.document.image().bytes()[head + 6]), 0x64) << "byte +6 is never written";
-    EXPECT_EQ(slotCaption(4), "Mod_44\n0");
+    EXPECT_EQ(slotCaption(4), "(empty)");
 
     // Slot 9 is never shown or edited.
     const std::string slot9Before(state.document.image().bytes().substr(*builder.layout().equipStart + 72, 8));
@@ -209,8 +209,8 @@ TEST_F(EditingRoadTest, CaptionsShowWhatTheSaveHolds)
     mini.writeSave("sg00.sav", builder.build());
     chooseModule();
     load("sg00.sav");
-    EXPECT_EQ(slotCaption(0), "????imod-56\n0");
-    EXPECT_EQ(slotCaption(1), "Mod_0\n????item20");
+    EXPECT_EQ(slotCaption(0), "(empty)");
+    EXPECT_EQ(slotCaption(1), "????item20");
     // Troop 25 is beyond the 20 troops, so the party ends before it.
     EXPECT_EQ(partyLines(), (QStringList {"Troop_7*-3"}));
 }
@@ -334,7 +334,7 @@ TEST_F(EditingRoadTest, AFailedLoadKeepsTheImageAndSavingWritesItsOwnFile)
     EXPECT_EQ(questions.questions().size(), 1u);
     EXPECT_NE(status().find("sg01.sav: file not found"), std::string::npos) << status();
     EXPECT_NE(status().find("still editing sg00.sav"), std::string::npos) << status();
-    EXPECT_EQ(slotCaption(0), "Mod_0\nItem_7");
+    EXPECT_EQ(slotCaption(0), "Item_7");
     click(form.Button_Save);
     EXPECT_FALSE(fs::exists(mini.saveFolder() / "sg01.sav"));
     SaveBuilder again = standardSave();

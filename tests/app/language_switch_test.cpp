@@ -146,7 +146,7 @@ TEST_F(CatalogueLanguageTest, AMissingModifierFileIsNamedAndTheOthersAreTranslat
     EXPECT_EQ(form.ListBox_Item->item(2)->text(), "Item_2") << "an empty translation keeps the name";
     EXPECT_EQ(form.ListBox_Item->item(3)->text(), QString::fromUtf8("Bärenfell"));
     EXPECT_EQ(form.TrpList->item(3)->text(), QString::fromUtf8("Bogenschütze"));
-    EXPECT_EQ(form.ListBox_itemmodifer->item(0)->text(), "") << "modifier 0 is emptied";
+    EXPECT_EQ(form.ListBox_itemmodifer->item(0)->text(), "0") << "modifier 0 is emptied, so the list shows its id without imod_";
     EXPECT_EQ(form.ListBox_itemmodifer->item(1)->text(), "Mod_1");
     EXPECT_EQ(form.ListBox_Item->currentRow(), -1) << "a refilled list has nothing chosen";
     EXPECT_FALSE(form.Button_Language->isEnabled());
@@ -187,7 +187,7 @@ TEST_F(CatalogueLanguageTest, SwitchingBeforeALoadShowsTheLoadedSaveTranslated)
     form.Sav_List->reread();
     clickEntry(form.Sav_List, "sg00.sav");
     click(form.Button_Load);
-    EXPECT_EQ(form.Button_weapon1->text(), QString::fromUtf8("Rostig\nBärenfell"));
+    EXPECT_EQ(form.Button_weapon1->text(), QString::fromUtf8("Rostig Bärenfell"));
     ASSERT_EQ(form.Inparty_trp_list->count(), 1);
     EXPECT_EQ(form.Inparty_trp_list->item(0)->text(), QString::fromUtf8("Ritter \u2014 Wache*12"));
     EXPECT_EQ(form.TrpList->item(5)->text(), QString::fromUtf8("Ritter \u2014 Wache"));
@@ -201,13 +201,13 @@ TEST_F(CatalogueLanguageTest, SwitchingAfterALoadRefreshesTheSlotsAndTheParty)
     form.Sav_List->reread();
     clickEntry(form.Sav_List, "sg00.sav");
     click(form.Button_Load);
-    EXPECT_EQ(form.Button_weapon1->text(), "Mod_1\nItem_3");
+    EXPECT_EQ(form.Button_weapon1->text(), "Mod_1_Item_3");
 
     game.makeFile(langFile("de", "item_kinds.csv"), "itm_3|Bärenfell\n");
     game.makeFile(langFile("de", "item_modifiers.csv"), "imod_1|Rostig\n");
     game.makeFile(langFile("de", "troops.csv"), "trp_5|Wächter\n");
     chooseLanguage("[de]");
-    EXPECT_EQ(form.Button_weapon1->text(), QString::fromUtf8("Rostig\nBärenfell"));
+    EXPECT_EQ(form.Button_weapon1->text(), QString::fromUtf8("Rostig Bärenfell"));
     EXPECT_EQ(form.Inparty_trp_list->item(0)->text(), QString::fromUtf8("Wächter*12"));
 }
 
