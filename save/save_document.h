@@ -7,6 +7,7 @@
 #include "save/dvsavfile.h"
 #include "save/save_writer.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -67,13 +68,15 @@ public:
     [[nodiscard]] Status setStack(int stack, int32_t troop, int32_t count);
 
     // Writes the document back to its file: refused, writing nothing and leaving no backup,
-    // when the file changed on disk since it was read or cannot be written; otherwise a
-    // backup of the file's bytes on disk before the first write of the run, then the whole
-    // file replaced.
+    // when the file changed on disk since it was read, cannot be written, or another of our
+    // writers keeps writing in its folder; otherwise a backup of the file's bytes on disk
+    // before the first write of the run, then the whole file replaced (see SaveWriter).
     [[nodiscard]] SaveWriter::Outcome writeBack();
 
     // Tests only: the clock that names backups.
     void setBackupClock(SaveWriter::Clock clock) { writer_.setClock(std::move(clock)); }
+    // Tests only: how long a write waits for another writer of a save in the same folder.
+    void setLockWait(std::chrono::milliseconds wait) { writer_.setLockWait(wait); }
 
 private:
     Dvsavfile image_;

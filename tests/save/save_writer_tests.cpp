@@ -13,6 +13,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace dv {
 namespace {
@@ -48,13 +49,14 @@ protected:
 
     fs::path file() const { return dir_ / "sg00.sav"; }
 
-    // Loads the file into `image` and notes it with `writer`, as the window does.
+    // Loads the file into `image` and notes it with `writer`, as SaveDocument does.
     void load(Dvsavfile& image, SaveWriter& writer)
     {
-        ASSERT_TRUE(image.Load(file().string()));
+        FileStamp stamp;
+        ASSERT_TRUE(image.Load(file().string(), &stamp));
         ASSERT_EQ(image.IndexParty(100), 2);
         writer.setClock(fixedTime);
-        writer.noteLoaded(image);
+        writer.noteLoaded(image, stamp);
     }
 
     TempFolder dir_;
@@ -133,7 +135,7 @@ TEST_P(SaveWriterDiskChange, RefusesToWriteOverIt)
     SaveWriter::Outcome outcome = writer.writeBack(image);
     EXPECT_FALSE(outcome.status);
     EXPECT_EQ(outcome.status.file(), file().string());
-    EXPECT_NE(outcome.status.reason().find("changed on disk since it was loaded"), std::string::npos)
+    EXPECT_NE(outcome.status.reason().find("changed on disk since it was read"), std::string::npos)
         << outcome.status.reason();
     EXPECT_NE(outcome.status.reason().find("load it again"), std::string::npos) << outcome.status.reason();
     EXPECT_TRUE(outcome.backupPath.empty());
@@ -156,6 +158,32 @@ INSTANTIATE_TEST_SUITE_P(
                         test::writeFile(f, bytes);
                         fs::last_write_time(f, time + std::chrono::seconds(2));
                     }},
+        // The same length rewritten in place a moment later, as the game saving again.
+        DiskChange {"SameSizeRewrittenAMillisecondLater",
+                    [](const fs::path& f) {
+                        std::string bytes = test::readFile(f);
+                        bytes[0] ^= 1;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        test::writeFile(f, bytes);
+                    }},
+        // A clock coarser than the writes gives the rewrite the time of the read.
+        DiskChange {"SameSizeAndTime",
+                    [](const fs::path& f) {
+                        auto time = fs::last_write_time(f);
+                        std::string bytes = test::readFile(f);
+                        bytes[bytes.size() / 2] ^= 1;
+                        test::writeFile(f, bytes);
+                        fs::last_write_time(f, time);
+                    }},
+        // Another file with the same bytes and time put in its place (a sync tool restoring it).
+        DiskChange {"ReplacedByACopy",
+                    [](const fs::path& f) {
+                        auto time = fs::last_write_time(f);
+                        fs::path copy = f.parent_path() / "copy.tmp";
+                        test::writeFile(copy, test::readFile(f));
+                        fs::last_write_time(copy, time);
+                        fs::rename(copy, f);
+                    }},
         DiskChange {"Removed", [](const fs::path& f) { fs::remove(f); }}),
     [](const testing::TestParamInfo<DiskChange>& info) { return info.param.name; });
 
@@ -163,7 +191,7 @@ TEST_F(SaveWriterTest, RefusesAnImageWithNothingLoaded)
 {
     Dvsavfile image;
     SaveWriter writer;
-    writer.noteLoaded(image);
+    writer.noteLoaded(image, FileStamp {});
     SaveWriter::Outcome outcome = writer.writeBack(image);
     EXPECT_FALSE(outcome.status);
     EXPECT_EQ(outcome.status.reason(), "nothing loaded to save");
