@@ -253,7 +253,7 @@ struct LockedSave {
     std::string start = test::SaveBuilder().build();
     SaveDocument document;
 
-    // The save at `name` (a link into "real/" when `linked`), loaded and edited.
+    // sg00.sav in the test folder (a link to real/sg00.sav when `linked`), loaded and edited.
     explicit LockedSave(bool linked = false)
     {
         fs::create_directory(dir / "real");

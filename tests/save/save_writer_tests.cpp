@@ -1,4 +1,5 @@
 // Writing a loaded save back: backups, the changed-on-disk check and refusals.
+#include "save/save_document.h"
 #include "save/save_writer.h"
 #include "support/save_builder.h"
 #include "support/temp_folder.h"
@@ -186,6 +187,37 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         DiskChange {"Removed", [](const fs::path& f) { fs::remove(f); }}),
     [](const testing::TestParamInfo<DiskChange>& info) { return info.param.name; });
+
+// The editor's own road: a save the game writes again while it is open is not written
+// over; loading it again gives the game's bytes, and that edit saves.
+TEST_F(SaveWriterTest, ADocumentRewrittenByTheGameIsRefusedUntilLoadedAgain)
+{
+    const CatalogueCounts counts {200, 50, 100};
+    SaveDocument document;
+    document.setBackupClock(fixedTime);
+    ASSERT_TRUE(document.load(file().string(), counts));
+    ASSERT_TRUE(document.setSlot(0, 42, 1));
+    std::string games = original_;
+    games[games.size() / 3] ^= 0x55;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test::writeFile(file(), games);
+
+    SaveWriter::Outcome refused = document.writeBack();
+    ASSERT_FALSE(refused.status);
+    EXPECT_EQ(refused.status.file(), file().string());
+    EXPECT_NE(refused.status.reason().find("changed on disk since it was read"), std::string::npos)
+        << refused.status.reason();
+    EXPECT_EQ(test::readFile(file()), games);
+    EXPECT_EQ(dir_.names(), std::set<std::string> {"sg00.sav"});
+
+    ASSERT_TRUE(document.load(file().string(), counts));
+    ASSERT_TRUE(document.setSlot(0, 42, 1));
+    SaveWriter::Outcome saved = document.writeBack();
+    ASSERT_TRUE(saved.status) << saved.status.message();
+    EXPECT_EQ(test::readFile(dir_ / kBackup), games);
+    EXPECT_EQ(test::readFile(file()), document.image().bytes());
+    EXPECT_EQ(static_cast<char>(document.image().bytes()[games.size() / 3]), games[games.size() / 3]);
+}
 
 TEST_F(SaveWriterTest, RefusesAnImageWithNothingLoaded)
 {
