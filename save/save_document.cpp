@@ -39,7 +39,7 @@ Status SaveDocument::load(const std::string& path, const CatalogueCounts& counts
     (void)image.IndexParty(counts.troops);
 
     image_ = std::move(image);
-    // Noted before any edit: the writer compares the file on disk with these bytes.
+    // The stamp came from the descriptor the bytes were read through: any write since shows.
     writer_.noteLoaded(image_, stamp);
     counts_ = counts;
     fileSystemPath_ = paths::resolve(path).string();
