@@ -171,9 +171,10 @@ TEST(KilledWrite, TheSaveIsAlwaysTheOldOrTheNewFileWhole)
     int killed = 0;
     int written = 0;
     int killedWhileSaving = 0;
-    // Past the spread, moments are drawn between the latest one that stopped a run before it
-    // began writing the save and the earliest one that came after it had replaced the save,
-    // so the runs close in on the save's write, however long it is against a whole run.
+    // Every other run, and every run past kKilledRuns, takes a moment drawn between the
+    // latest one that stopped a run before it began writing the save and the earliest one
+    // that came after it had replaced the save, so the runs close in on the save's write,
+    // however short it is against a whole run (as under the sanitizers, on a busy machine).
     Clock::duration tooEarly {};
     Clock::duration tooLate = took * 3;
     std::mt19937 random(std::random_device {}());
@@ -182,14 +183,19 @@ TEST(KilledWrite, TheSaveIsAlwaysTheOldOrTheNewFileWhole)
         if (run >= kKilledRuns && killedWhileSaving > 0) break;
         const bool toBow = current == withAxe;
         const std::string& next = toBow ? withBow : withAxe;
-        // Moments from the very start to three times a whole run's length (runs slow down while
-        // the disk is still busy with what earlier ones wrote).
-        Clock::duration killAfter = took * (run + 1) * 3 / kKilledRuns;
-        if (run >= kKilledRuns) {
+        // The other runs take moments spread from the very start to three times a whole run's
+        // length (runs slow down while the disk is still busy with what earlier ones wrote).
+        constexpr int kSpreadRuns = kKilledRuns / 2;
+        Clock::duration killAfter = took * (run / 2 + 1) * 3 / kSpreadRuns;
+        if (run % 2 == 1 || run >= kKilledRuns) {
             if (tooLate - tooEarly < kNarrowest) {
-                // The runs' pace drifted past what was learnt: open the range again.
-                tooEarly = std::max(Clock::duration {}, tooEarly - kReopen);
-                tooLate += kReopen;
+                // The runs' pace drifted past what was learnt (a slow run can be stopped
+                // before the save's write later than a fast one had already replaced it):
+                // open the range again around both.
+                const Clock::duration low = std::min(tooEarly, tooLate);
+                const Clock::duration high = std::max(tooEarly, tooLate);
+                tooEarly = std::max(Clock::duration {}, low - kReopen);
+                tooLate = high + kReopen;
             }
             std::uniform_int_distribution<Clock::rep> between(tooEarly.count(), tooLate.count());
             killAfter = Clock::duration(between(random));
