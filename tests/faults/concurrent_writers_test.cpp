@@ -182,9 +182,11 @@ TEST_P(EditorsRace, OneWritesAndEveryOtherIsRefused)
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         startOver(save, start);
+        // Declared first, so on an early return the gate is opened (destroyed) before the
+        // editors are waited for.
+        std::vector<std::unique_ptr<test::ChildProcess>> editors;
         test::Gate gate;
         ASSERT_TRUE(gate.ok());
-        std::vector<std::unique_ptr<test::ChildProcess>> editors;
         for (const Edit& edit : edits) {
             editors.push_back(std::make_unique<test::ChildProcess>([&] {
                 SaveDocument document;
