@@ -23,11 +23,12 @@ fs::path saveFile()
 // One round trip; false (with the reason in `state`) when a step fails.
 bool roundTrip(benchmark::State& state, Dvsavfile& image, SaveWriter& writer, const fs::path& file, int32_t item)
 {
-    if (Status loaded = image.Load(file.string()); !loaded) {
+    FileStamp stamp;
+    if (Status loaded = image.Load(file.string(), &stamp); !loaded) {
         state.SkipWithError(loaded.message().c_str());
         return false;
     }
-    writer.noteLoaded(image);
+    writer.noteLoaded(image, stamp);
     if (!image.slotsLocated() || image.IndexParty(kTroopCount) != kStacks) {
         state.SkipWithError("the generated save was not located");
         return false;

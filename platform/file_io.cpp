@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,13 @@ private:
 // What a read takes at a time when the file's size is not known, or has been reached.
 constexpr size_t kChunkBytes = size_t{1} << 16;
 
+FileStamp stampFrom(const struct stat& info)
+{
+    return FileStamp {static_cast<uintmax_t>(info.st_dev), static_cast<uintmax_t>(info.st_ino),
+                      static_cast<uintmax_t>(info.st_size),
+                      static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 // Fills `info` for the opened file; a folder is a failure.
 Status describeOpened(int fd, const std::string& shownName, struct stat& info)
 {
@@ -60,7 +68,19 @@ Status describeOpened(int fd, const std::string& shownName, struct stat& info)
 
 }  // namespace
 
-Status readWholeFile(const std::filesystem::path& file, const std::string& shownName, std::string& bytes)
+uint64_t contentDigest(std::string_view bytes) { return std::hash<std::string_view> {}(bytes); }
+
+int stampOf(int fd, std::string_view content, FileStamp& stamp)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return errno;
+    stamp = stampFrom(info);
+    stamp.contentDigest = contentDigest(content);
+    return 0;
+}
+
+Status readWholeFile(const std::filesystem::path& file, const std::string& shownName, std::string& bytes,
+                     FileStamp* stamp)
 {
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return Status::failure(shownName, reasonForErrno(errno));
@@ -96,6 +116,10 @@ Status readWholeFile(const std::filesystem::path& file, const std::string& shown
         }
         if (got == 0) break;
         content.append(chunk, static_cast<size_t>(got));
+    }
+    if (stamp) {
+        *stamp = stampFrom(info);
+        stamp->contentDigest = contentDigest(content);
     }
     bytes = std::move(content);
     return Status::success();

@@ -3,6 +3,7 @@
 #include "platform/status.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -18,12 +19,34 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What tells whether a file changed on disk: which file it is, its size and modification
+// time, taken from an open descriptor (so they describe the very file that was read or
+// written, whatever its name names later), and a digest of its bytes (a rewrite in place
+// that keeps the size, within one tick of a coarse file-system clock, keeps the time too).
+struct FileStamp {
+    uintmax_t device = 0;
+    uintmax_t inode = 0;
+    uintmax_t size = 0;
+    int64_t modifiedNs = 0;  // modification time, nanoseconds since 1970
+    uint64_t contentDigest = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The digest of a file's bytes kept in its stamp.
+uint64_t contentDigest(std::string_view bytes);
+
+// The stamp of the open file `fd`, whose bytes are `content`; 0, or the errno when the
+// file cannot be examined.
+[[nodiscard]] int stampOf(int fd, std::string_view content, FileStamp& stamp);
+
 // Reads the whole file into `bytes` in one read. `shownName` is the name used in the
 // failure message (the path as the user or the program built it). On failure `bytes`
 // is left as it was. Reasons: "file not found", "is a folder", "permission denied",
-// "read error: ..." and the like.
+// "read error: ..." and the like. `stamp`, when given, receives the file's stamp, taken
+// from the descriptor the bytes are read through before they are read: a write during or
+// after the read makes the file's stamp differ from this one.
 [[nodiscard]] Status readWholeFile(const std::filesystem::path& file, const std::string& shownName,
-                                   std::string& bytes);
+                                   std::string& bytes, FileStamp* stamp = nullptr);
 
 // A whole file's bytes in a buffer that is not filled before the read, as a string's would
 // be: for readers that only look at the bytes.

@@ -2,14 +2,16 @@
 
 #include "platform/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <optional>
 #include <random>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -102,7 +104,7 @@ private:
 
 // Follows symbolic links from `path` to the file they finally name (which need not exist).
 // Returns the errno on failure.
-std::pair<fs::path, int> followLinks(fs::path path)
+std::pair<fs::path, int> linkTarget(fs::path path)
 {
     for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
         struct stat info {};
@@ -157,29 +159,75 @@ Status failed(const std::string& shownName, std::string_view doing, int error)
     return Status::failure(shownName, std::string(doing) + ": " + reasonForErrno(error) + std::string(kUnchanged));
 }
 
-Status writeWhole(const fs::path& target, std::string_view bytes, const std::string& shownName, bool mayReplace)
-{
-    auto [file, linkError] = followLinks(target);
-    if (linkError != 0) return failed(shownName, "could not follow the path to the file", linkError);
+bool noWriteBit(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
+fs::path folderOf(const fs::path& file)
+{
+    fs::path folder = file.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// Whether `folder` takes a new file and, when `replaced` is given, lets this user rename
+// over that file.
+Status folderTakesFiles(const fs::path& folder, const std::string& shownName, const struct stat* replaced)
+{
     struct stat info {};
-    bool exists = ::stat(file.c_str(), &info) == 0;
-    if (!exists && errno != ENOENT) return failed(shownName, "could not examine the file", errno);
-    if (exists) {
+    if (::stat(folder.c_str(), &info) != 0) return failed(shownName, "could not examine its folder " + folder.string(), errno);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return failed(shownName, "cannot create files in its folder " + folder.string(), errno);
+    // access() lets root through; a folder nobody may write to was made so on purpose.
+    if (noWriteBit(info.st_mode))
+        return Status::failure(shownName, "its folder " + folder.string() + " is read-only" + std::string(kUnchanged));
+    // In a folder with the sticky bit (as /tmp) only the file's owner, the folder's owner
+    // or root may rename over a file.
+    const uid_t user = ::geteuid();
+    if (replaced && (info.st_mode & S_ISVTX) && user != 0 && user != replaced->st_uid && user != info.st_uid)
+        return failed(shownName, "its folder lets only the file's owner replace it", EPERM);
+    return Status::success();
+}
+
+// What a write learns of its target before it creates anything.
+struct Target {
+    fs::path file;  // links followed
+    fs::path folder;
+    bool exists = false;
+    struct stat info {};
+};
+
+Status examine(const fs::path& path, const std::string& shownName, bool mayReplace, Target& target)
+{
+    auto [file, linkError] = linkTarget(path);
+    if (linkError != 0) return failed(shownName, "could not follow the path to the file", linkError);
+    target.file = file;
+    target.folder = folderOf(file);
+
+    target.exists = ::stat(file.c_str(), &target.info) == 0;
+    if (!target.exists && errno != ENOENT) return failed(shownName, "could not examine the file", errno);
+    if (target.exists) {
+        const struct stat& info = target.info;
         if (!mayReplace) return Status::failure(shownName, "already exists" + std::string(kUnchanged));
         if (S_ISDIR(info.st_mode)) return Status::failure(shownName, reasonForErrno(EISDIR));
         if (!S_ISREG(info.st_mode)) return Status::failure(shownName, "is not a regular file" + std::string(kUnchanged));
-        // A rename would replace a write-protected file regardless; the protection is kept.
-        if (::access(file.c_str(), W_OK) != 0) return failed(shownName, "the file is protected against writing", errno);
+        // A rename would replace a write-protected file regardless, and root passes
+        // access(); a file with no write bit at all was protected on purpose.
+        if (noWriteBit(info.st_mode)) return Status::failure(shownName, "is read-only" + std::string(kUnchanged));
+        if (::access(file.c_str(), W_OK) != 0) return failed(shownName, "the file may not be written", errno);
     }
+    return folderTakesFiles(target.folder, shownName, target.exists ? &target.info : nullptr);
+}
 
-    fs::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
+Status writeWhole(const fs::path& path, std::string_view bytes, const std::string& shownName, bool mayReplace,
+                  FileStamp* written)
+{
+    Target target;
+    if (Status allowed = examine(path, shownName, mayReplace, target); !allowed) return allowed;
+    const fs::path& file = target.file;
+    const struct stat& info = target.info;
 
     TemporaryFile temporary;
     int error = injectedFault(WriteStep::CreateTemporary);
-    if (error == 0) error = temporary.create(folder, file.filename());
-    if (error == 0 && exists) {
+    if (error == 0) error = temporary.create(target.folder, file.filename());
+    if (error == 0 && target.exists) {
         if (::fchmod(temporary.fd(), info.st_mode & 07777) != 0) error = errno;
         // Keeps the owner when allowed to (a save edited by root stays the player's).
         if (error == 0 && (info.st_uid != ::geteuid() || info.st_gid != ::getegid())) {
@@ -194,6 +242,8 @@ Status writeWhole(const fs::path& target, std::string_view bytes, const std::str
 
     error = injectedFault(WriteStep::Flush);
     if (error == 0 && ::fsync(temporary.fd()) != 0) error = errno;
+    // The bytes are on disk: the stamp now is the one the file keeps through the rename.
+    if (error == 0 && written) error = stampOf(temporary.fd(), bytes, *written);
     if (error == 0 && !temporary.close()) error = errno;
     if (error != 0) return failed(shownName, "could not flush the file to disk", error);
 
@@ -208,8 +258,22 @@ Status writeWhole(const fs::path& target, std::string_view bytes, const std::str
     if (error != 0) return failed(shownName, "could not replace the file", error);
 
     temporary.keep();
-    flushFolder(folder);
+    flushFolder(target.folder);
     return Status::success();
+}
+
+// Bytes free to this user on the file system of `info`: root may also use the blocks kept
+// back for it.
+uintmax_t freeBytes(const struct statvfs& info)
+{
+    const uintmax_t blocks = ::geteuid() == 0 ? info.f_bfree : info.f_bavail;
+    return blocks * info.f_frsize;
+}
+
+uintmax_t wholeBlocks(uintmax_t bytes, uintmax_t blockSize)
+{
+    if (blockSize == 0) return bytes;
+    return (bytes + blockSize - 1) / blockSize * blockSize;
 }
 
 }  // namespace
@@ -219,14 +283,72 @@ WriteFaultInjector setWriteFaultInjector(WriteFaultInjector injector)
     return std::exchange(faultInjector(), std::move(injector));
 }
 
-Status replaceFileWhole(const fs::path& target, std::string_view bytes, const std::string& shownName)
+Status replaceFileWhole(const fs::path& target, std::string_view bytes, const std::string& shownName,
+                        FileStamp* written)
 {
-    return writeWhole(target, bytes, shownName, true);
+    return writeWhole(target, bytes, shownName, true, written);
 }
 
 Status createFileWhole(const fs::path& target, std::string_view bytes, const std::string& shownName)
 {
-    return writeWhole(target, bytes, shownName, false);
+    return writeWhole(target, bytes, shownName, false, nullptr);
+}
+
+Status checkReplaceable(const fs::path& target, const std::string& shownName)
+{
+    Target examined;
+    return examine(target, shownName, true, examined);
+}
+
+Status checkFolderTakesFiles(const fs::path& folder, const std::string& shownName)
+{
+    return folderTakesFiles(folder, shownName, nullptr);
+}
+
+Status followLinks(const fs::path& path, const std::string& shownName, fs::path& file)
+{
+    auto [followed, error] = linkTarget(path);
+    if (error != 0) return failed(shownName, "could not follow the path to the file", error);
+    file = std::move(followed);
+    return Status::success();
+}
+
+Status checkFreeSpace(std::span<const PlannedFile> files, const std::string& shownName)
+{
+    // One entry per file system: what the planned files need there, and a folder on it.
+    struct Need {
+        dev_t device;
+        fs::path folder;
+        uintmax_t bytes;
+        uintmax_t free;
+    };
+    std::vector<Need> needs;
+    for (const PlannedFile& planned : files) {
+        struct stat where {};
+        struct statvfs space {};
+        int error = injectedFault(WriteStep::CheckSpace);
+        if (error == 0 && ::stat(planned.folder.c_str(), &where) != 0) error = errno;
+        if (error == 0 && ::statvfs(planned.folder.c_str(), &space) != 0) error = errno;
+        if (error == ENOSPC)
+            return Status::failure(shownName, "not enough free space in " + planned.folder.string() + " for " +
+                                                  std::to_string(planned.bytes) + " bytes: " + reasonForErrno(ENOSPC) +
+                                                  std::string(kUnchanged));
+        if (error != 0) return failed(shownName, "could not learn the free space in " + planned.folder.string(), error);
+        const uintmax_t bytes = wholeBlocks(planned.bytes, space.f_frsize);
+        auto same = std::find_if(needs.begin(), needs.end(), [&](const Need& need) { return need.device == where.st_dev; });
+        if (same == needs.end())
+            needs.push_back({where.st_dev, planned.folder, bytes, freeBytes(space)});
+        else
+            same->bytes += bytes;
+    }
+    for (const Need& need : needs) {
+        if (need.bytes > need.free)
+            return Status::failure(shownName, "not enough free space in " + need.folder.string() + ": " +
+                                                  std::to_string(need.bytes) + " bytes are needed, " +
+                                                  std::to_string(need.free) + " are free: " + reasonForErrno(ENOSPC) +
+                                                  std::string(kUnchanged));
+    }
+    return Status::success();
 }
 
 }  // namespace dv

@@ -3,17 +3,21 @@
 // folder, which is flushed to disk and renamed over the target. The target's permissions
 // are kept; a symbolic link is written through to the file it names. A failure at any
 // step leaves the target as it was and removes the temporary file.
+#include "platform/file_io.h"
 #include "platform/status.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace dv {
 
-// The steps of a replacement, in order; a fault injector may fail any of them.
-enum class WriteStep { CreateTemporary, Write, Flush, Rename };
+// The steps of a replacement, in order, and the free-space check that may come before
+// one; a fault injector may fail any of them.
+enum class WriteStep { CreateTemporary, Write, Flush, Rename, CheckSpace };
 
 // Returns 0 to let the step run, or an errno value to fail it with. Tests only.
 using WriteFaultInjector = std::function<int(WriteStep)>;
@@ -21,9 +25,38 @@ using WriteFaultInjector = std::function<int(WriteStep)>;
 WriteFaultInjector setWriteFaultInjector(WriteFaultInjector injector);
 
 // Writes `bytes` as the new content of `target`, creating it when it does not exist.
-// `shownName` names the file in the failure message.
+// `shownName` names the file in the failure message. Refused before anything is created,
+// as checkReplaceable says. `written`, when given, receives the stamp of the new file,
+// taken from its own descriptor once its bytes are on disk.
 [[nodiscard]] Status replaceFileWhole(const std::filesystem::path& target, std::string_view bytes,
-                                      const std::string& shownName);
+                                      const std::string& shownName, FileStamp* written = nullptr);
+
+// What replaceFileWhole checks before it creates its temporary file, without changing
+// anything: the file (links followed) is a regular file or missing; it is not read-only
+// (a file with no write bit at all is refused even for a user the system lets write
+// anything, such as root: "is read-only"); this user may write it; its folder takes new
+// files and lets this user rename over the file.
+[[nodiscard]] Status checkReplaceable(const std::filesystem::path& target, const std::string& shownName);
+
+// Whether `folder` takes new files from this user (and is not read-only, even for root).
+// `shownName` names the file the new one is made for.
+[[nodiscard]] Status checkFolderTakesFiles(const std::filesystem::path& folder, const std::string& shownName);
+
+// The file a write to `path` lands in: symbolic links followed to the file they finally
+// name, which need not exist.
+[[nodiscard]] Status followLinks(const std::filesystem::path& path, const std::string& shownName,
+                                 std::filesystem::path& file);
+
+// A file about to be written: the folder it goes into and its size in bytes.
+struct PlannedFile {
+    std::filesystem::path folder;
+    uintmax_t bytes = 0;
+};
+
+// Whether the file systems holding the planned files' folders have room for all of them
+// at once (files on one file system add up). "not enough free space ...: no space left on
+// device" names `shownName`, what is needed and what is free.
+[[nodiscard]] Status checkFreeSpace(std::span<const PlannedFile> files, const std::string& shownName);
 
 // Writes `bytes` as a new file `target`, whole or not at all, the same way; never replaces
 // an existing file: fails ("already exists") when `target` exists, even when it appears

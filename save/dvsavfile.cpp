@@ -50,7 +50,7 @@ std::optional<size_t> findFirst(std::string_view haystack, std::string_view need
 
 }  // namespace
 
-Status Dvsavfile::Load(const std::string& path)
+Status Dvsavfile::Load(const std::string& path, FileStamp* stamp)
 {
     const std::filesystem::path file = paths::resolve(path);
     const Status tooLarge = Status::failure(path, "is too large to be a save (more than 4 GiB)");
@@ -58,9 +58,11 @@ Status Dvsavfile::Load(const std::string& path)
     if (auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxSize) return tooLarge;
 
     std::string bytes;
-    if (Status read = readWholeFile(file, path, bytes); !read) return read;
+    FileStamp read;
+    if (Status status = readWholeFile(file, path, bytes, &read); !status) return status;
     if (bytes.size() > kMaxSize) return tooLarge;
     LoadBytes(std::move(bytes), path);
+    if (stamp) *stamp = read;
     return Status::success();
 }
 

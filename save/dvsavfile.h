@@ -18,6 +18,7 @@
 // Positions are offsets into the buffer. A file whose computed positions do not fall inside
 // it still loads, with the part concerned marked as not located; such a part can be neither
 // read nor edited. No field is ever read or written outside the buffer.
+#include "platform/file_io.h"
 #include "platform/status.h"
 
 #include <cstddef>
@@ -57,7 +58,9 @@ public:
     // found, a folder, no permission, read error, too large) the image is left exactly as it
     // was: buffer, positions, stacks and loaded path.
     // After a successful Load the party holds no stacks until IndexParty.
-    [[nodiscard]] Status Load(const std::string& path);
+    // `stamp`, when given, receives the file's stamp taken from the descriptor its bytes
+    // were read through, for telling later whether the file changed on disk.
+    [[nodiscard]] Status Load(const std::string& path, FileStamp* stamp = nullptr);
     // The same from bytes already in memory (at most kMaxSize of them); `path` is remembered
     // as the loaded path.
     void LoadBytes(std::string bytes, const std::string& path);

@@ -33,12 +33,14 @@ Status SaveDocument::isSave(const Dvsavfile& image)
 Status SaveDocument::load(const std::string& path, const CatalogueCounts& counts)
 {
     Dvsavfile image;
-    if (Status read = image.Load(path); !read) return read;
+    FileStamp stamp;
+    if (Status read = image.Load(path, &stamp); !read) return read;
     if (Status save = isSave(image); !save) return save;
     (void)image.IndexParty(counts.troops);
 
     image_ = std::move(image);
-    writer_.noteLoaded(image_);
+    // The stamp came from the descriptor the bytes were read through: any write since shows.
+    writer_.noteLoaded(image_, stamp);
     originals_.clear();
     counts_ = counts;
     fileSystemPath_ = paths::resolve(path).string();

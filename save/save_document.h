@@ -7,6 +7,7 @@
 #include "save/dvsavfile.h"
 #include "save/save_writer.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -96,12 +97,15 @@ public:
 
     // Writes the document back to its file. With no change since it was loaded or last
     // written nothing is written (`written` false). Refused, writing nothing and leaving no
-    // backup, when the file changed on disk since it was read or cannot be written;
-    // otherwise a backup of the file's bytes on disk, then the whole file replaced.
+    // backup, when the file changed on disk since it was read, cannot be written, or another
+    // of our writers keeps writing in its folder; otherwise a backup of the file's bytes on
+    // disk, then the whole file replaced (see SaveWriter).
     [[nodiscard]] SaveWriter::Outcome writeBack();
 
     // Tests only: the clock that names backups.
     void setBackupClock(SaveWriter::Clock clock) { writer_.setClock(std::move(clock)); }
+    // Tests only: how long a write waits for another writer of a save in the same folder.
+    void setLockWait(std::chrono::milliseconds wait) { writer_.setLockWait(wait); }
 
 private:
     // Keeps the bytes of the record at `position` as they were loaded, before its first edit.

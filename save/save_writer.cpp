@@ -1,6 +1,6 @@
 #include "save/save_writer.h"
 
-#include "platform/file_io.h"
+#include "platform/folder_lock.h"
 #include "platform/paths.h"
 #include "platform/safe_write.h"
 
@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -34,66 +35,96 @@ bool pathExists(const fs::path& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-}  // namespace
-
-std::optional<SaveWriter::Stamp> SaveWriter::readStamp(const std::string& file, int& error)
+bool isGone(const std::string& file)
 {
     struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) {
-        error = errno;
-        return std::nullopt;
-    }
-    error = 0;
-    return Stamp {static_cast<uintmax_t>(info.st_size),
-                  static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+    return ::stat(file.c_str(), &info) != 0 && errno == ENOENT;
 }
 
-void SaveWriter::noteLoaded(const Dvsavfile& image)
+fs::path folderOf(const fs::path& file)
+{
+    fs::path folder = file.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+SaveWriter::Outcome refused(Status status) { return {std::move(status), {}}; }
+
+SaveWriter::Outcome changedOnDisk(const std::string& shownName, bool gone)
+{
+    return refused(Status::failure(shownName, std::string("the file changed on disk since it was read") +
+                                                  (gone ? " (it is gone)" : "") +
+                                                  "; load it again before saving (nothing was written)"));
+}
+
+}  // namespace
+
+void SaveWriter::noteLoaded(const Dvsavfile& image, const FileStamp& stamp)
 {
     stampedPath_ = image.loadedPath();
-    stamp_.reset();
-    if (!image.loaded()) return;
-    int error = 0;
-    stamp_ = readStamp(paths::resolve(stampedPath_).string(), error);
+    onDisk_.reset();
+    if (image.loaded()) onDisk_ = stamp;
 }
 
 SaveWriter::Outcome SaveWriter::writeBack(const Dvsavfile& image)
 {
     const std::string& shown = image.loadedPath();
-    if (!image.loaded()) return {Status::failure(shown, "nothing loaded to save"), {}};
-    if (!stamp_ || stampedPath_ != shown)
-        return {Status::failure(shown, "its state on disk when it was loaded is unknown; load it again before saving"),
-                {}};
+    if (!image.loaded()) return refused(Status::failure(shown, "nothing loaded to save"));
+    if (!onDisk_ || stampedPath_ != shown)
+        return refused(
+            Status::failure(shown, "its state on disk when it was loaded is unknown; load it again before saving"));
 
     const std::string file = paths::resolve(shown).string();
-    int error = 0;
-    std::optional<Stamp> now = readStamp(file, error);
-    if (!now && error != ENOENT)
-        return {Status::failure(shown, "could not examine the file: " + reasonForErrno(error) + "; nothing was written"),
-                {}};
-    if (!now || *now != *stamp_)
-        return {Status::failure(shown, std::string("the file changed on disk since it was loaded") +
-                                           (now ? "" : " (it is gone)") +
-                                           "; load it again before saving (nothing was written)"),
-                {}};
+    // The rename happens in the folder of the file the links lead to; that folder is locked.
+    fs::path target;
+    if (Status followed = followLinks(file, shown, target); !followed) return refused(followed);
+    FolderLock lock;
+    if (Status locked = lock.lock(folderOf(target), lockWait_, shown); !locked) {
+        if (isGone(file)) return changedOnDisk(shown, true);
+        return refused(locked);
+    }
+    return writeLocked(image, file, folderOf(target));
+}
+
+SaveWriter::Outcome SaveWriter::writeLocked(const Dvsavfile& image, const std::string& file, const fs::path& folder)
+{
+    const std::string& shown = image.loadedPath();
+
+    // Unchanged on disk: the same file with the same bytes as when it was read or last written.
+    std::string onDisk;
+    FileStamp stamp;
+    if (Status read = readWholeFile(file, shown, onDisk, &stamp); !read) {
+        if (isGone(file)) return changedOnDisk(shown, true);
+        return refused(Status::failure(shown, "could not read the file to check that it is unchanged: " +
+                                                  read.reason() + "; nothing was written"));
+    }
+    if (stamp != *onDisk_) return changedOnDisk(shown, false);
+
+    // Everything that could refuse the write is asked before the backup is made.
+    if (Status writable = checkReplaceable(file, shown); !writable) return refused(writable);
+    const bool backUp = !backedUp_.contains(file);
+    // The backup lies beside the save as the user names it (beside a link, not its target).
+    const fs::path backupFolder = folderOf(file);
+    std::vector<PlannedFile> planned {{folder, image.Size()}};
+    if (backUp) {
+        if (Status takesBackup = checkFolderTakesFiles(backupFolder, shown); !takesBackup) return refused(takesBackup);
+        planned.push_back({backupFolder, onDisk.size()});
+    }
+    if (Status room = checkFreeSpace(planned, shown); !room) return refused(room);
 
     Outcome outcome;
-    if (!backedUp_.contains(file)) {
-        if (Status backup = makeBackup(shown, file, outcome.backupPath); !backup) return {backup, {}};
+    if (backUp) {
+        if (Status backup = makeBackup(shown, file, onDisk, outcome.backupPath); !backup) return refused(backup);
         backedUp_.insert(file);
     }
-    outcome.status = image.Save(shown);
-    if (outcome.status) stamp_ = readStamp(file, error);
+    FileStamp written;
+    outcome.status = replaceFileWhole(file, image.bytes(), shown, &written);
+    if (outcome.status) onDisk_ = written;
     return outcome;
 }
 
-Status SaveWriter::makeBackup(const std::string& shownName, const std::string& file, std::string& backupPath)
+Status SaveWriter::makeBackup(const std::string& shownName, const std::string& file, const std::string& bytes,
+                              std::string& backupPath)
 {
-    std::string bytes;
-    if (Status read = readWholeFile(file, shownName, bytes); !read)
-        return Status::failure(shownName, "could not read the file to back it up: " + read.reason() +
-                                              "; nothing was written");
-
     const fs::path original(file);
     const std::string stem = original.filename().string() + "." + backupTime(clock_());
     for (int number = 1; number <= kMaxBackupsPerSecond; ++number) {

@@ -1,12 +1,15 @@
 #pragma once
 // Writing a loaded save back to the file it came from, safely: never over a file that
-// changed on disk since it was loaded, with a backup of the file's untouched bytes before
-// the first write over it in a run, and as a whole replacement.
+// changed on disk since it was read, never while another of our writers is writing it,
+// with a backup of the file's untouched bytes before the first write over it in a run, and
+// as a whole replacement. A write that is refused leaves the save's folder exactly as it
+// was: every check runs before the backup is made.
+#include "platform/file_io.h"
 #include "platform/status.h"
 #include "save/dvsavfile.h"
 
 #include <chrono>
-#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -24,12 +27,22 @@ public:
 
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-    // Records the size and modification time of the file `image` was just loaded from.
-    void noteLoaded(const Dvsavfile& image);
+    // How long a write waits for another writer of a save in the same folder to finish.
+    static constexpr std::chrono::milliseconds kLockWait {5000};
+
+    // Records the state on disk of the file `image` was read from: `stamp` is the one its
+    // read gave (Dvsavfile::Load), taken from the descriptor the bytes were read through.
+    void noteLoaded(const Dvsavfile& image, const FileStamp& stamp);
 
     // Writes `image` to image.loadedPath(). Refuses an image with no loaded file, one whose
-    // load was not noted, and a file whose size or modification time changed since
-    // noteLoaded (or that is gone): "changed on disk since it was loaded; load it again".
+    // load was not noted, and a file whose stamp (device, inode, size, modification time,
+    // digest of its bytes) changed since it was noted, or that is gone: "changed on disk
+    // since it was read; load it again". From that check to the rename the save's folder is
+    // locked against our other writers (waiting up to the lock wait, then "another program
+    // is writing it"), so of two writers that read the same file one succeeds and the other
+    // is refused. Before anything is written the file must be writable (not read-only, even
+    // for root), its folder must take new files, and there must be room for the backup and
+    // the new file; a refusal leaves no backup and no temporary file.
     // Before the first write over a file in this run its bytes on disk are copied to
     // "<name>.<yyyymmdd-hhmmss>.bak" beside it ("<name>.<yyyymmdd-hhmmss>-2.bak", "-3" ...
     // when that name exists; an older backup is never overwritten). A backup that cannot be
@@ -39,21 +52,22 @@ public:
 
     // Replaces the clock that names backups (local time). Tests only.
     void setClock(Clock clock) { clock_ = std::move(clock); }
+    // Replaces the lock wait. Tests only.
+    void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
 
 private:
-    struct Stamp {
-        uintmax_t size = 0;
-        int64_t modifiedNs = 0;
-        bool operator==(const Stamp&) const = default;
-    };
-    // The stamp of `file` (links followed), or none with the errno in `error`.
-    static std::optional<Stamp> readStamp(const std::string& file, int& error);
-    [[nodiscard]] Status makeBackup(const std::string& shownName, const std::string& file, std::string& backupPath);
+    // The write once the folder `folder` (where the rename happens) is locked.
+    [[nodiscard]] Outcome writeLocked(const Dvsavfile& image, const std::string& file,
+                                      const std::filesystem::path& folder);
+    [[nodiscard]] Status makeBackup(const std::string& shownName, const std::string& file, const std::string& bytes,
+                                    std::string& backupPath);
 
     std::string stampedPath_;
-    std::optional<Stamp> stamp_;
+    // The file's stamp when it was read or last written.
+    std::optional<FileStamp> onDisk_;
     std::set<std::string> backedUp_;
     Clock clock_ = [] { return std::chrono::system_clock::now(); };
+    std::chrono::milliseconds lockWait_ = kLockWait;
 };
 
 }  // namespace dv

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <random>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -36,6 +37,10 @@ constexpr int kKilledRuns = 40;
 // on a loaded machine the moments of a run drift.
 constexpr int kMostRuns = 240;
 constexpr auto kMostTime = std::chrono::seconds(60);
+// Closing in on the save's write: a range narrower than this is opened again by kReopen on
+// each side.
+constexpr auto kNarrowest = std::chrono::milliseconds(2);
+constexpr auto kReopen = std::chrono::milliseconds(20);
 constexpr size_t kSaveFiller = 8u << 20;  // big enough for the write to take a while
 constexpr const char* kModule = "Kill";
 
@@ -166,16 +171,35 @@ TEST(KilledWrite, TheSaveIsAlwaysTheOldOrTheNewFileWhole)
     int killed = 0;
     int written = 0;
     int killedWhileSaving = 0;
+    // Every other run, and every run past kKilledRuns, takes a moment drawn between the
+    // latest one that stopped a run before it began writing the save and the earliest one
+    // that came after it had replaced the save, so the runs close in on the save's write,
+    // however short it is against a whole run (as under the sanitizers, on a busy machine).
+    Clock::duration tooEarly {};
+    Clock::duration tooLate = took * 3;
+    std::mt19937 random(std::random_device {}());
     const Clock::time_point began = Clock::now();
     for (int run = 0; run < kMostRuns && Clock::now() - began < kMostTime; ++run) {
         if (run >= kKilledRuns && killedWhileSaving > 0) break;
         const bool toBow = current == withAxe;
         const std::string& next = toBow ? withBow : withAxe;
-        // Moments from the very start to three times a whole run's length (runs slow down while
-        // the disk is still busy with what earlier ones wrote); each further round of runs
-        // stretches the spread, for a machine slower now than when `took` was measured.
-        const int round = run / kKilledRuns + 1;
-        const auto killAfter = took * ((run % kKilledRuns) + 1) * 3 * round / kKilledRuns;
+        // The other runs take moments spread from the very start to three times a whole run's
+        // length (runs slow down while the disk is still busy with what earlier ones wrote).
+        constexpr int kSpreadRuns = kKilledRuns / 2;
+        Clock::duration killAfter = took * (run / 2 + 1) * 3 / kSpreadRuns;
+        if (run % 2 == 1 || run >= kKilledRuns) {
+            if (tooLate - tooEarly < kNarrowest) {
+                // The runs' pace drifted past what was learnt (a slow run can be stopped
+                // before the save's write later than a fast one had already replaced it):
+                // open the range again around both.
+                const Clock::duration low = std::min(tooEarly, tooLate);
+                const Clock::duration high = std::max(tooEarly, tooLate);
+                tooEarly = std::max(Clock::duration {}, low - kReopen);
+                tooLate = high + kReopen;
+            }
+            std::uniform_int_distribution<Clock::rep> between(tooEarly.count(), tooLate.count());
+            killAfter = Clock::duration(between(random));
+        }
         const RunResult result = runSetSlot(g, toBow ? 2 : 1, killAfter);
         ASSERT_TRUE(result.killed || result.exitCode == 0) << "run " << run << " failed on its own";
         killed += result.killed ? 1 : 0;
@@ -189,9 +213,14 @@ TEST(KilledWrite, TheSaveIsAlwaysTheOldOrTheNewFileWhole)
         current = after;
         removeBackups(g);
         // A run killed while the save itself was being written leaves its temporary file.
+        const int temporariesBefore = killedWhileSaving;
         killedWhileSaving = 0;
         for (const std::string& name : TempFolder::namesIn(g.saves))
             killedWhileSaving += name.starts_with(".sg00.sav.tmp-") ? 1 : 0;
+        if (!result.killed || after == next)
+            tooLate = std::min(tooLate, killAfter);
+        else if (killedWhileSaving == temporariesBefore)
+            tooEarly = std::max(tooEarly, killAfter);
     }
     // The kills must have landed inside runs, some of them while the save itself was being
     // written.

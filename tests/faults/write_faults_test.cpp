@@ -3,6 +3,7 @@
 // the user may not write to, a file size limit that stops the write midway, a temporary
 // file or a save that disappears). Each must leave the original byte-identical, leave no
 // temporary file behind, and name the file and the reason.
+#include "faults/child_process.h"
 #include "platform/file_io.h"
 #include "platform/safe_write.h"
 #include "save/dvsavfile.h"
@@ -16,11 +17,8 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace dv {
 namespace {
@@ -52,11 +50,12 @@ struct EditedSave {
     fs::path file = dir / "sg00.sav";
     std::string original = originalSave();
     Dvsavfile image;
+    FileStamp stamp;  // of the file as it was read
 
     EditedSave()
     {
         test::writeFile(file, original);
-        if (Status loaded = image.Load(file.string()); !loaded) throw std::runtime_error(loaded.message());
+        if (Status loaded = image.Load(file.string(), &stamp); !loaded) throw std::runtime_error(loaded.message());
         image.setSlotItem(0, kEditedItem);
     }
     std::string edited() const { return std::string(image.bytes()); }
@@ -74,6 +73,7 @@ std::string stepName(WriteStep step)
     case WriteStep::Write: return "Write";
     case WriteStep::Flush: return "Flush";
     case WriteStep::Rename: return "Rename";
+    case WriteStep::CheckSpace: return "CheckSpace";
     }
     return "?";
 }
@@ -107,7 +107,7 @@ TEST_P(InjectedFaultTest, SaveWriterKeepsTheBackupAndTheOriginal)
     const auto [step, error] = GetParam();
     EditedSave save;
     SaveWriter writer;
-    writer.noteLoaded(save.image);
+    writer.noteLoaded(save.image, save.stamp);
     SaveWriter::Outcome outcome;
     {
         FaultScope fault(failStep(step, error, 2));
@@ -136,7 +136,7 @@ TEST_P(InjectedFaultTest, AFailedBackupWritesNothing)
     const auto [step, error] = GetParam();
     EditedSave save;
     SaveWriter writer;
-    writer.noteLoaded(save.image);
+    writer.noteLoaded(save.image, save.stamp);
     SaveWriter::Outcome outcome;
     {
         FaultScope fault(failStep(step, error, 1));
@@ -167,38 +167,13 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, InjectedFaultTest, ::testing::ValuesIn(kInje
 // "ok", or the failure message. "unprepared: ..." when `prepare` could not be done.
 std::string inChildProcess(const std::function<std::string()>& prepare, const std::function<Status()>& write)
 {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return "unprepared: no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
+    test::ChildProcess child([&] {
         std::string report = prepare();
-        if (report.empty()) {
-            const Status status = write();
-            report = status ? "ok" : status.message();
-        }
-        [[maybe_unused]] ssize_t written = ::write(pipeEnds[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    std::string report;
-    char chunk[512];
-    for (ssize_t n; (n = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;) report.append(chunk, static_cast<size_t>(n));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status)) return "unprepared: the child process died";
-    return report;
-}
-
-// Drops root's right to write anywhere: as root, a folder's permissions would not stop it.
-std::string asOrdinaryUser()
-{
-    constexpr uid_t kNobody = 65534;
-    if (::geteuid() != 0) return {};
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-        return "unprepared: cannot become an ordinary user";
-    return {};
+        if (!report.empty()) return report;
+        const Status status = write();
+        return status ? std::string("ok") : status.message();
+    });
+    return child.report();
 }
 
 TEST(RealWriteFault, AFolderTheUserMayNotWriteTo)
@@ -214,7 +189,7 @@ TEST(RealWriteFault, AFolderTheUserMayNotWriteTo)
     fs::permissions(file, fs::perms(0666));
     fs::permissions(folder, fs::perms(0555));
 
-    const std::string report = inChildProcess(asOrdinaryUser, [&] {
+    const std::string report = inChildProcess(test::becomeOrdinaryUser, [&] {
         Dvsavfile image;
         if (Status loaded = image.Load(file.string()); !loaded) return loaded;
         image.setSlotItem(0, kEditedItem);
@@ -272,7 +247,7 @@ TEST(RealWriteFault, TheSaveDisappearsAfterItWasLoaded)
 {
     EditedSave save;
     SaveWriter writer;
-    writer.noteLoaded(save.image);
+    writer.noteLoaded(save.image, save.stamp);
     fs::remove(save.file);
 
     const SaveWriter::Outcome outcome = writer.writeBack(save.image);

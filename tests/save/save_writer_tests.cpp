@@ -1,4 +1,5 @@
 // Writing a loaded save back: backups, the changed-on-disk check and refusals.
+#include "save/save_document.h"
 #include "save/save_writer.h"
 #include "support/save_builder.h"
 #include "support/temp_folder.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace dv {
 namespace {
@@ -48,13 +50,14 @@ protected:
 
     fs::path file() const { return dir_ / "sg00.sav"; }
 
-    // Loads the file into `image` and notes it with `writer`, as the window does.
+    // Loads the file into `image` and notes it with `writer`, as SaveDocument does.
     void load(Dvsavfile& image, SaveWriter& writer)
     {
-        ASSERT_TRUE(image.Load(file().string()));
+        FileStamp stamp;
+        ASSERT_TRUE(image.Load(file().string(), &stamp));
         ASSERT_EQ(image.IndexParty(100), 2);
         writer.setClock(fixedTime);
-        writer.noteLoaded(image);
+        writer.noteLoaded(image, stamp);
     }
 
     TempFolder dir_;
@@ -133,7 +136,7 @@ TEST_P(SaveWriterDiskChange, RefusesToWriteOverIt)
     SaveWriter::Outcome outcome = writer.writeBack(image);
     EXPECT_FALSE(outcome.status);
     EXPECT_EQ(outcome.status.file(), file().string());
-    EXPECT_NE(outcome.status.reason().find("changed on disk since it was loaded"), std::string::npos)
+    EXPECT_NE(outcome.status.reason().find("changed on disk since it was read"), std::string::npos)
         << outcome.status.reason();
     EXPECT_NE(outcome.status.reason().find("load it again"), std::string::npos) << outcome.status.reason();
     EXPECT_TRUE(outcome.backupPath.empty());
@@ -156,14 +159,71 @@ INSTANTIATE_TEST_SUITE_P(
                         test::writeFile(f, bytes);
                         fs::last_write_time(f, time + std::chrono::seconds(2));
                     }},
+        // The same length rewritten in place a moment later, as the game saving again.
+        DiskChange {"SameSizeRewrittenAMillisecondLater",
+                    [](const fs::path& f) {
+                        std::string bytes = test::readFile(f);
+                        bytes[0] ^= 1;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        test::writeFile(f, bytes);
+                    }},
+        // A clock coarser than the writes gives the rewrite the time of the read.
+        DiskChange {"SameSizeAndTime",
+                    [](const fs::path& f) {
+                        auto time = fs::last_write_time(f);
+                        std::string bytes = test::readFile(f);
+                        bytes[bytes.size() / 2] ^= 1;
+                        test::writeFile(f, bytes);
+                        fs::last_write_time(f, time);
+                    }},
+        // Another file with the same bytes and time put in its place (a sync tool restoring it).
+        DiskChange {"ReplacedByACopy",
+                    [](const fs::path& f) {
+                        auto time = fs::last_write_time(f);
+                        fs::path copy = f.parent_path() / "copy.tmp";
+                        test::writeFile(copy, test::readFile(f));
+                        fs::last_write_time(copy, time);
+                        fs::rename(copy, f);
+                    }},
         DiskChange {"Removed", [](const fs::path& f) { fs::remove(f); }}),
     [](const testing::TestParamInfo<DiskChange>& info) { return info.param.name; });
+
+// The editor's own road: a save the game writes again while it is open is not written
+// over; loading it again gives the game's bytes, and that edit saves.
+TEST_F(SaveWriterTest, ADocumentRewrittenByTheGameIsRefusedUntilLoadedAgain)
+{
+    const CatalogueCounts counts {200, 50, 100};
+    SaveDocument document;
+    document.setBackupClock(fixedTime);
+    ASSERT_TRUE(document.load(file().string(), counts));
+    ASSERT_TRUE(document.setSlot(0, 42, 1));
+    std::string games = original_;
+    games[games.size() / 3] ^= 0x55;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test::writeFile(file(), games);
+
+    SaveWriter::Outcome refused = document.writeBack();
+    ASSERT_FALSE(refused.status);
+    EXPECT_EQ(refused.status.file(), file().string());
+    EXPECT_NE(refused.status.reason().find("changed on disk since it was read"), std::string::npos)
+        << refused.status.reason();
+    EXPECT_EQ(test::readFile(file()), games);
+    EXPECT_EQ(dir_.names(), std::set<std::string> {"sg00.sav"});
+
+    ASSERT_TRUE(document.load(file().string(), counts));
+    ASSERT_TRUE(document.setSlot(0, 42, 1));
+    SaveWriter::Outcome saved = document.writeBack();
+    ASSERT_TRUE(saved.status) << saved.status.message();
+    EXPECT_EQ(test::readFile(dir_ / kBackup), games);
+    EXPECT_EQ(test::readFile(file()), document.image().bytes());
+    EXPECT_EQ(static_cast<char>(document.image().bytes()[games.size() / 3]), games[games.size() / 3]);
+}
 
 TEST_F(SaveWriterTest, RefusesAnImageWithNothingLoaded)
 {
     Dvsavfile image;
     SaveWriter writer;
-    writer.noteLoaded(image);
+    writer.noteLoaded(image, FileStamp {});
     SaveWriter::Outcome outcome = writer.writeBack(image);
     EXPECT_FALSE(outcome.status);
     EXPECT_EQ(outcome.status.reason(), "nothing loaded to save");
