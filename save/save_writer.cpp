@@ -101,7 +101,9 @@ SaveWriter::Outcome SaveWriter::writeLocked(const Dvsavfile& image, const std::s
 
     // Everything that could refuse the write is asked before the backup is made.
     if (Status writable = checkReplaceable(file, shown); !writable) return refused(writable);
-    const bool backUp = !backedUp_.contains(file);
+    // One backup per file and run, and none while the newest backup beside it holds these
+    // very bytes (a save written again and again keeps one copy of each state it had).
+    const bool backUp = !backedUp_.contains(file) && !newestBackupHolds(file, onDisk);
     // The backup lies beside the save as the user names it (beside a link, not its target).
     const fs::path backupFolder = folderOf(file);
     std::vector<PlannedFile> planned {{folder, image.Size()}};
@@ -120,6 +122,29 @@ SaveWriter::Outcome SaveWriter::writeLocked(const Dvsavfile& image, const std::s
     outcome.status = replaceFileWhole(file, image.bytes(), shown, &written);
     if (outcome.status) onDisk_ = written;
     return outcome;
+}
+
+bool SaveWriter::newestBackupHolds(const std::string& file, std::string_view bytes)
+{
+    const fs::path original(file);
+    const std::string prefix = original.filename().string() + ".";
+    std::error_code error;
+    fs::path newest;
+    fs::file_time_type newestTime;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folderOf(file), error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || !name.ends_with(kBackupExtension) || !entry.is_regular_file(error)) continue;
+        const fs::file_time_type time = entry.last_write_time(error);
+        if (error) continue;
+        if (newest.empty() || time > newestTime || (time == newestTime && name > newest.filename().string())) {
+            newest = entry.path();
+            newestTime = time;
+        }
+    }
+    if (newest.empty() || fs::file_size(newest, error) != bytes.size() || error) return false;
+    std::string held;
+    if (!readWholeFile(newest, newest.string(), held)) return false;
+    return held == bytes;
 }
 
 Status SaveWriter::makeBackup(const std::string& shownName, const std::string& file, const std::string& bytes,

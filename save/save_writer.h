@@ -45,8 +45,9 @@ public:
     // the new file; a refusal leaves no backup and no temporary file.
     // Before the first write over a file in this run its bytes on disk are copied to
     // "<name>.<yyyymmdd-hhmmss>.bak" beside it ("<name>.<yyyymmdd-hhmmss>-2.bak", "-3" ...
-    // when that name exists; an older backup is never overwritten). A backup that cannot be
-    // made means nothing is written. After a write the new file's stamp is recorded, so
+    // when that name exists; an older backup is never overwritten), unless the newest of
+    // those backups holds these very bytes already. A backup that cannot be made means
+    // nothing is written. After a write the new file's stamp is recorded, so
     // further writes go through.
     [[nodiscard]] Outcome writeBack(const Dvsavfile& image);
 
@@ -59,6 +60,8 @@ private:
     // The write once the folder `folder` (where the rename happens) is locked.
     [[nodiscard]] Outcome writeLocked(const Dvsavfile& image, const std::string& file,
                                       const std::filesystem::path& folder);
+    // Whether the newest "<name>.*.bak" beside `file` holds exactly `bytes`.
+    static bool newestBackupHolds(const std::string& file, std::string_view bytes);
     [[nodiscard]] Status makeBackup(const std::string& shownName, const std::string& file, const std::string& bytes,
                                     std::string& backupPath);
 

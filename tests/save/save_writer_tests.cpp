@@ -116,6 +116,38 @@ TEST_F(SaveWriterTest, ALaterRunNeverOverwritesAnOlderBackup)
     EXPECT_EQ(test::readFile(dir_ / "sg00.sav.20240305-140709-3.bak"), "someone else's");
 }
 
+TEST_F(SaveWriterTest, NoNewBackupWhileTheNewestBackupHoldsTheSameBytes)
+{
+    {
+        Dvsavfile image;
+        SaveWriter writer;
+        load(image, writer);
+        image.setStackCount(0, 7);
+        ASSERT_TRUE(writer.writeBack(image).status);
+    }
+    // The user put the original back (from that backup): a later run that writes over it
+    // needs no second copy of the same bytes, but one of other bytes still gets its own.
+    test::writeFile(file(), original_);
+    Dvsavfile image;
+    SaveWriter writer;
+    load(image, writer);
+    image.setStackCount(0, 8);
+    SaveWriter::Outcome outcome = writer.writeBack(image);
+    ASSERT_TRUE(outcome.status) << outcome.status.message();
+    EXPECT_TRUE(outcome.backupPath.empty()) << outcome.backupPath;
+    EXPECT_EQ(dir_.names(), (std::set<std::string> {"sg00.sav", kBackup}));
+
+    const std::string eight(image.bytes());
+    Dvsavfile next;
+    SaveWriter nextWriter;
+    load(next, nextWriter);
+    next.setStackCount(0, 9);
+    outcome = nextWriter.writeBack(next);
+    ASSERT_TRUE(outcome.status) << outcome.status.message();
+    EXPECT_EQ(outcome.backupPath, (dir_ / "sg00.sav.20240305-140709-2.bak").string());
+    EXPECT_EQ(test::readFile(dir_ / "sg00.sav.20240305-140709-2.bak"), eight);
+}
+
 struct DiskChange {
     const char* name;
     std::function<void(const fs::path&)> change;
