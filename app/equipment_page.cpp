@@ -88,9 +88,16 @@ void TMainForm::applyFilter()
         for (int32_t i = 0; i < count && i < list->count(); ++i) list->setRowHidden(i, !keeps(i));
         list->setUpdatesEnabled(true);
     };
+    // The one text serves three lists: one where it matches nothing shows all its rows, so
+    // finding an item does not empty the modifier list the item's modifier is chosen from.
+    const auto matchesOrAll = [&](const Catalogue& catalogue) {
+        bool any = false;
+        for (int32_t i = 0; i < catalogue.Count() && !any; ++i) any = catalogue.matches(i, text);
+        return [&catalogue, &text, any](int32_t i) { return !any || catalogue.matches(i, text); };
+    };
     hideRows(ListBox_Item, module.items.Count(), keepsItem);
-    hideRows(ListBox_itemmodifer, module.modifiers.Count(), [&](int32_t i) { return module.modifiers.matches(i, text); });
-    hideRows(TrpList, module.troops.Count(), [&](int32_t i) { return module.troops.matches(i, text); });
+    hideRows(ListBox_itemmodifer, module.modifiers.Count(), matchesOrAll(module.modifiers));
+    hideRows(TrpList, module.troops.Count(), matchesOrAll(module.troops));
 }
 
 void TMainForm::markModifiers()

@@ -101,6 +101,7 @@ TEST_F(FindItemsTest, TheFilterHidesRowsAndKeepsRowIAsEntryI)
     EXPECT_EQ(shownRows(form.ListBox_Item), (std::vector<int> {1}));
     EXPECT_EQ(form.ListBox_Item->count(), 5) << "rows are hidden, never removed";
     EXPECT_EQ(form.ListBox_Item->item(1)->text(), "Long_Sword");
+    EXPECT_EQ(shownRows(form.ListBox_itemmodifer).size(), 4u) << "no modifier matches, so all stay to choose from";
 
     // The same text filters the modifier and troop lists; an id matches too.
     form.FilterEdit->setText(QStringLiteral("imod_t"));
@@ -127,8 +128,8 @@ TEST_F(FindItemsTest, TheFilterFindsTranslatedNames)
     click(form.Button_Language);
     form.FilterEdit->setText(QString::fromUtf8("langschw"));
     EXPECT_EQ(shownRows(form.ListBox_Item), (std::vector<int> {1}));
-    form.FilterEdit->setText(QString::fromUtf8("SCHÜTZE"));
-    EXPECT_TRUE(shownRows(form.TrpList).empty()) << "letters beyond ASCII match in their own case";
+    form.FilterEdit->setText(QString::fromUtf8("BOGENSCHÜTZE"));
+    EXPECT_EQ(shownRows(form.TrpList).size(), 20u) << "letters beyond ASCII match in their own case only";
     form.FilterEdit->setText(QString::fromUtf8("schütze"));
     EXPECT_EQ(shownRows(form.TrpList), (std::vector<int> {3}));
 }
