@@ -15,14 +15,16 @@ struct CommandShape {
     size_t minOperands;
     size_t maxOperands;
     bool json;  // takes --json
+    bool needsModule = true;
 };
 
-constexpr std::array<CommandShape, 5> kCommands = {{
+constexpr std::array<CommandShape, 6> kCommands = {{
     {Command::Saves, "saves", 0, 0, true},
     {Command::Catalogue, "catalogue", 1, 1, true},
     {Command::Show, "show", 1, 1, true},
     {Command::SetSlot, "set-slot", 3, 4, false},
     {Command::SetStack, "set-stack", 4, 4, false},
+    {Command::Games, "games", 0, 0, true, false},
 }};
 
 constexpr std::array<std::string_view, 3> kCatalogueNames = {"items", "modifiers", "troops"};
@@ -53,6 +55,7 @@ Outcome takeOperands(Arguments& a, const std::vector<std::string>& ops)
     switch (a.command) {
     case Command::None:
     case Command::Saves:
+    case Command::Games:
         return {};
     case Command::Catalogue:
         for (size_t i = 0; i < kCatalogueNames.size(); ++i)
@@ -145,6 +148,9 @@ ParsedArguments parseArguments(std::span<const std::string> args)
             if (name == "--help" || name == "-h") {
                 if (eq != std::string::npos) return fail(name + " takes no value");
                 a.help = true;
+            } else if (name == "--version") {
+                if (eq != std::string::npos) return fail("--version takes no value");
+                a.version = true;
             } else if (name == "--json") {
                 if (eq != std::string::npos) return fail("--json takes no value");
                 a.json = true;
@@ -167,12 +173,12 @@ ParsedArguments parseArguments(std::span<const std::string> args)
         }
     }
 
-    if (a.help) return parsed;  // help needs nothing else, and ignores what cannot be used
+    if (a.help || a.version) return parsed;  // neither needs anything else, and ignores what cannot be used
     if (!shape) return fail("no command given");
     if (operands.size() < shape->minOperands) return fail(std::string(shape->name) + ": too few arguments");
     if (operands.size() > shape->maxOperands) return fail(std::string(shape->name) + ": too many arguments");
     if (a.json && !shape->json) return fail(std::string(shape->name) + " takes no --json");
-    if (!a.module || a.module->empty()) return fail("--module NAME is needed");
+    if (shape->needsModule && (!a.module || a.module->empty())) return fail("--module NAME is needed");
     if (a.game && a.game->empty()) return fail("--game needs a folder");
     if (a.documents && a.documents->empty()) return fail("--documents needs a folder");
     if (a.language && a.language->empty()) return fail("--language needs a name");

@@ -12,7 +12,7 @@
 
 namespace dv::cli {
 
-enum class Command { None, Saves, Catalogue, Show, SetSlot, SetStack };
+enum class Command { None, Saves, Catalogue, Show, SetSlot, SetStack, Games };
 enum class CatalogueKind { Items, Modifiers, Troops };
 
 struct Arguments {
@@ -24,6 +24,7 @@ struct Arguments {
     std::optional<std::string> language;
     bool json = false;
     bool help = false;  // the whole program's help, or the command's when one is named
+    bool version = false;
 
     Command command = Command::None;
     CatalogueKind catalogue = CatalogueKind::Items;  // catalogue

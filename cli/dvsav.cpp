@@ -2,9 +2,11 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/games_command.h"
 #include "cli/help_text.h"
 #include "game/game_module.h"
 #include "game/startup_options.h"
+#include "platform/program_version.h"
 
 #include <exception>
 #include <filesystem>
@@ -15,11 +17,13 @@ namespace {
 // Everything after the arguments were parsed; may throw what the platform throws.
 Outcome run(Arguments arguments, std::ostream& out, std::ostream& err)
 {
+    if (arguments.command == Command::Games) return runGames(arguments, out, err);
     // A save path the user typed is meant from where dvsav was started, not from the game
     // folder it moves into.
     std::error_code ignored;
     if (arguments.save.find('/') != std::string::npos && arguments.save.front() != '/')
         arguments.save = std::filesystem::absolute(arguments.save, ignored).string();
+    if (Outcome found = findGameFolderFor(arguments); !found) return found;
     StartupOutcome started = applyStartupOptions({arguments.game, arguments.documents, arguments.codepage});
     switch (started.kind) {
     case StartupOutcome::Kind::Started: break;
@@ -39,7 +43,8 @@ Outcome run(Arguments arguments, std::ostream& out, std::ostream& err)
     case Command::SetSlot: return runSetSlot(context);
     case Command::SetStack: return runSetStack(context);
     case Command::None:
-    case Command::Saves: break;
+    case Command::Saves:
+    case Command::Games: break;
     }
     return Outcome::usage("no command given");
 }
@@ -52,6 +57,10 @@ int runDvsav(std::span<const std::string> args, std::ostream& out, std::ostream&
     Outcome outcome = parsed.outcome;
     if (outcome && parsed.arguments.help) {
         out << helpText(parsed.arguments.command);
+        return Outcome::kExitSuccess;
+    }
+    if (outcome && parsed.arguments.version) {
+        out << versionText("dvsav");
         return Outcome::kExitSuccess;
     }
     if (outcome) {
