@@ -13,6 +13,15 @@ namespace {
 
 constexpr std::array<const char*, 3> kLocaleVariables = {"LC_ALL", "LC_MESSAGES", "LANG"};
 
+// A language names a folder of the program's own: only a plain name may do so.
+bool isPlainName(std::string_view language)
+{
+    if (language.empty()) return false;
+    for (char c : language)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    return true;
+}
+
 bool isFile(const fs::path& path)
 {
     std::error_code ec;
@@ -25,7 +34,7 @@ std::string interfaceLanguageFile(const std::optional<fs::path>& programData, st
 {
     std::error_code ec;
     if (fs::exists(paths::resolve(kInterfaceLanguageFile), ec) || !programData) return kInterfaceLanguageFile;
-    if (!language.empty()) {
+    if (isPlainName(language)) {
         fs::path translated = *programData / "languages" / std::string(language) / kInterfaceLanguageFile;
         if (isFile(translated)) return translated.string();
     }
@@ -42,10 +51,7 @@ std::string userLanguage()
         if (locale == "C" || locale == "POSIX" || locale.starts_with("C.")) return {};
         // language[_territory][.codeset][@modifier]
         std::string language = locale.substr(0, locale.find_first_of("_.@"));
-        // Only a plain name may become a folder name.
-        for (char c : language)
-            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return {};
-        return language;
+        return isPlainName(language) ? language : std::string();
     }
     return {};
 }
