@@ -128,6 +128,25 @@ std::vector<VdfToken> vdfTokens(std::string_view vdf)
     return tokens;
 }
 
+// The value of `key` in the outermost block of a key-value text ("AppState" { "installdir" "x" }).
+std::optional<std::string> outerValue(std::string_view vdf, std::string_view key)
+{
+    int depth = 0;
+    std::optional<std::string> pendingKey;
+    for (VdfToken& token : vdfTokens(vdf)) {
+        if (token.kind != VdfToken::Kind::Text) {
+            depth += token.kind == VdfToken::Kind::Open ? 1 : -1;
+            pendingKey.reset();
+        } else if (!pendingKey) {
+            pendingKey = std::move(token.text);
+        } else {
+            if (depth == 1 && equalNoCase(*pendingKey, key)) return std::move(token.text);
+            pendingKey.reset();
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<fs::path> winePrefixes(const GameSearchPlaces& places, const std::vector<fs::path>& libraries)
 {
     std::vector<fs::path> prefixes;
@@ -237,6 +256,35 @@ std::vector<FoundGame> findGameFolders(const GameSearchPlaces& places)
                 consider(folder, FoundGame::Source::WinePrefix, prefix);
     }
     return found;
+}
+
+std::optional<fs::path> protonPrefixOf(const fs::path& gameFolder)
+{
+    constexpr std::string_view kManifestStart = "appmanifest_";
+    constexpr std::string_view kManifestEnd = ".acf";
+    fs::path folder = gameFolder.lexically_normal();
+    if (!folder.has_filename()) folder = folder.parent_path();
+    const fs::path common = folder.parent_path();
+    const fs::path steamapps = common.parent_path();
+    if (!equalNoCase(common.filename().string(), "common") || !equalNoCase(steamapps.filename().string(), "steamapps"))
+        return std::nullopt;
+
+    std::error_code ec;
+    for (fs::directory_iterator it(steamapps, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= kManifestStart.size() + kManifestEnd.size() || !name.starts_with(kManifestStart) ||
+            !name.ends_with(kManifestEnd))
+            continue;
+        const std::string appId =
+            name.substr(kManifestStart.size(), name.size() - kManifestStart.size() - kManifestEnd.size());
+        std::string text;
+        if (!isNumber(appId) || !readWholeFile(it->path(), it->path().string(), text)) continue;
+        std::optional<std::string> installDir = outerValue(text, "installdir");
+        if (!installDir || !equalNoCase(*installDir, folder.filename().string())) continue;
+        fs::path prefix = childPath(steamapps, "compatdata/" + appId + "/pfx");
+        if (isFolder(prefix)) return prefix;
+    }
+    return std::nullopt;
 }
 
 GameFolderChoice chooseGameFolder(const fs::path& current, const std::optional<fs::path>& remembered,

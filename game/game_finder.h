@@ -49,6 +49,11 @@ std::vector<std::filesystem::path> steamLibraries(const std::filesystem::path& h
 // numbered entry, or in the file's older form the value of each numbered key.
 std::vector<std::string> steamLibraryPaths(std::string_view vdf);
 
+// The Proton prefix of a game that Steam installed: <library>/steamapps/compatdata/<appid>/pfx,
+// where the library's steamapps/appmanifest_<appid>.acf names the game's folder as its
+// "installdir". nullopt for a folder outside steamapps/common or a game without a prefix.
+std::optional<std::filesystem::path> protonPrefixOf(const std::filesystem::path& gameFolder);
+
 struct GameFolderChoice {
     std::optional<std::filesystem::path> folder;  // where to work, when it is clear
     std::vector<FoundGame> found;                 // what the search found, when it ran

@@ -1,9 +1,12 @@
 #include "game/startup_options.h"
 
+#include "game/game_finder.h"
 #include "platform/codepage.h"
 #include "platform/documents_folder.h"
 #include "platform/file_io.h"
+#include "platform/paths.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace dv {
@@ -23,6 +26,11 @@ StartupOutcome applyStartupOptions(const StartupOptions& options)
         if (error)
             return {StartupOutcome::Kind::NoGameFolder,
                     *options.game + ": cannot enter the game folder (" + reasonForErrno(error.value()) + ")"};
+        // A game that Steam runs under Proton keeps its documents in the game's own prefix,
+        // which does not hold the game folder; $WINEPREFIX still comes first.
+        if (!std::getenv("WINEPREFIX"))
+            if (std::optional<std::filesystem::path> prefix = protonPrefixOf(std::filesystem::current_path(error)))
+                paths::setWinePrefix(*prefix);
     }
     return {};
 }

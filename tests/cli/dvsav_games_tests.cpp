@@ -112,6 +112,32 @@ TEST_F(FindingTheGameTest, NoneFoundSaysWhereItLookedAndAsksForGame)
                            "found in the Steam libraries or the Wine prefixes; name one with --game DIR\n");
 }
 
+TEST_F(FindingTheGameTest, ASteamGameUnderProtonHasItsDocumentsInItsOwnPrefix)
+{
+    // The prefix Steam made for app 4242, whose manifest names the game's folder; its registry
+    // points the documents folder into it, where the save is.
+    const fs::path steamapps = library / "steamapps";
+    home.file(steamapps / "appmanifest_4242.acf", "\"AppState\"\n{\n\t\"appid\"\t\"4242\"\n\t\"installdir\"\t\"Dremvale\"\n}\n");
+    const fs::path prefix = steamapps / "compatdata/4242/pfx";
+    home.file(prefix / "user.reg",
+              "WINE REGISTRY Version 2\n\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders] 1\n"
+              "\"Personal\"=\"C:\\\\users\\\\steamuser\\\\Documents\"\n\n");
+    const fs::path saves = prefix / "drive_c/users/steamuser/Documents/Dremvale Savegames/Vale";
+    fs::create_directories(saves);
+    fs::copy_file(fixture.savePath(), saves / "sg07.sav");
+
+    DvsavRun found = dvsav({"--module", "Vale", "saves"}, outside);
+    EXPECT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_EQ(found.out.substr(0, found.out.find('\t')), "sg07.sav") << found.out;
+    DvsavRun told = dvsav({"--game", steamGame.string(), "--module", "Vale", "show", "sg07.sav"}, outside);
+    EXPECT_EQ(told.exitCode, 0) << told.err;
+
+    // $WINEPREFIX still names the prefix when it is set.
+    DvsavRun named = runDvsavAfter("export HOME=" + shellQuoted(home.path()) + " WINEPREFIX=" + shellQuoted(home / "none"),
+                                   {"--module", "Vale", "saves"}, outside);
+    EXPECT_EQ(named.out, "") << named.out;
+}
+
 TEST(DvsavVersionTest, NamesTheVersionAndTheProgramsFilesInTheBuildTree)
 {
     DvsavRun run = runDvsav({"--version"}, fs::temp_directory_path());

@@ -196,5 +196,27 @@ TEST_F(FindGamesTest, ChoiceTakesTheCurrentFolderThenTheRememberedOneThenASingle
     EXPECT_TRUE(none.found.empty());
 }
 
+TEST_F(FindGamesTest, ASteamGamesProtonPrefixIsNamedByItsAppManifest)
+{
+    const fs::path steamapps = library2 / "steamapps";
+    home.file(steamapps / "appmanifest_4242.acf",
+              "\"AppState\"\n{\n\t\"appid\"\t\t\"4242\"\n\t\"name\"\t\t\"Dremvale Gold\"\n"
+              "\t\"UserConfig\"\n\t{\n\t\t\"installdir\"\t\t\"elsewhere\"\n\t}\n"
+              "\t\"InstallDir\"\t\t\"Dremvale_Gold\"\n}\n");
+    // A manifest for another folder, one whose prefix is missing, and files only named like one.
+    home.file(steamapps / "appmanifest_7.acf", "\"AppState\" { \"installdir\" \"Other\" }");
+    home.file(steamapps / "appmanifest_8.acf", "\"AppState\" { \"installdir\" \"No Prefix\" }");
+    home.file(steamapps / "appmanifest_x.acf", "\"AppState\" { \"installdir\" \"dremvale_gold\" }");
+    home.file(steamapps / "appmanifest_.acf", "\"AppState\" { \"installdir\" \"dremvale_gold\" }");
+    home.game(steamapps / "COMMON/No Prefix");
+
+    EXPECT_EQ(protonPrefixOf(steamapps / "COMMON/dremvale_gold"), steamapps / "CompatData/4242/pfx");
+    EXPECT_EQ(protonPrefixOf(steamapps / "COMMON/dremvale_gold/"), steamapps / "CompatData/4242/pfx");
+    EXPECT_EQ(protonPrefixOf(steamapps / "COMMON/No Prefix"), std::nullopt);
+    EXPECT_EQ(protonPrefixOf(home / ".wine/drive_c/Games/Dremvale Demo"), std::nullopt) << "not a Steam game";
+    EXPECT_EQ(protonPrefixOf("/"), std::nullopt);
+    EXPECT_EQ(protonPrefixOf(""), std::nullopt);
+}
+
 }  // namespace
 }  // namespace dv
