@@ -22,6 +22,9 @@ StartupOutcome applyStartupOptions(const StartupOptions& options)
     }
     if (options.game) {
         std::error_code error;
+        // As named, before entering it: the current directory would have its links resolved,
+        // and a Steam library often reaches a game through one.
+        const std::filesystem::path game = std::filesystem::absolute(*options.game, error);
         std::filesystem::current_path(*options.game, error);
         if (error)
             return {StartupOutcome::Kind::NoGameFolder,
@@ -29,8 +32,7 @@ StartupOutcome applyStartupOptions(const StartupOptions& options)
         // A game that Steam runs under Proton keeps its documents in the game's own prefix,
         // which does not hold the game folder; $WINEPREFIX still comes first.
         if (!std::getenv("WINEPREFIX"))
-            if (std::optional<std::filesystem::path> prefix = protonPrefixOf(std::filesystem::current_path(error)))
-                paths::setWinePrefix(*prefix);
+            if (std::optional<std::filesystem::path> prefix = protonPrefixOf(game)) paths::setWinePrefix(*prefix);
     }
     return {};
 }
