@@ -71,8 +71,8 @@ TEST(ShippedCaptionsTest, TheProgramsOwnFileServesAGameFolderWithoutOne)
         size_t boxes;
     } cases[] = {
         {"English", "en_GB.UTF-8", nullptr, true, {"Load save", "Body", "Apply language"}, 0},
-        {"German", "de_DE.UTF-8", nullptr, true, {"Spielstand laden", QString::fromUtf8("K\xC3\xB6rper"), "Sprache anwenden"}, 0},
-        {"French", "fr_FR.UTF-8", nullptr, true, {"Charger la sauvegarde", "Corps", "Appliquer la langue"}, 0},
+        {"German", "de_DE.UTF-8", nullptr, true, {"Laden", QString::fromUtf8("K\xC3\xB6rper"), "Sprache anwenden"}, 0},
+        {"French", "fr_FR.UTF-8", nullptr, true, {"Charger", "Corps", "Appliquer la langue"}, 0},
         {"a language the program lacks", "it_IT.UTF-8", nullptr, true, {"Load save", "Body", "Apply language"}, 0},
         {"the game's own file wins", "de_DE.UTF-8", "Button_Load|Game load\nButton_body|Game body\n", true,
          {"Game load", "Game body", ""}, 0},
@@ -98,6 +98,8 @@ TEST(ShippedCaptionsTest, TheProgramsOwnFileServesAGameFolderWithoutOne)
 
 TEST(ShippedCaptionsTest, EveryShippedFileCaptionsAllThirteenControls)
 {
+    // The room a push button's frame and margins take from its width.
+    constexpr int kButtonPadding = 8;
     const std::array<const char*, 13> controls = {
         "Button_weapon1", "Button_weapon2", "Button_weapon3", "Button_weapon4", "Button_body",
         "Button_hand",    "Button_head",    "Button_leg",     "Button_horse",   "Button_ModSelect",
@@ -121,6 +123,10 @@ TEST(ShippedCaptionsTest, EveryShippedFileCaptionsAllThirteenControls)
             EXPECT_FALSE(caption.isEmpty()) << name;
             EXPECT_NE(caption, QString::fromLatin1(name)) << name;
             EXPECT_FALSE(caption.contains(QChar::ReplacementCharacter)) << name;
+            // A button's caption is shown whole: the buttons keep their size in every language.
+            if (auto* button = qobject_cast<QPushButton*>(control))
+                EXPECT_LE(button->fontMetrics().horizontalAdvance(caption) + kButtonPadding, button->width())
+                    << name << ": " << caption.toStdString();
         }
     }
 }
