@@ -124,9 +124,10 @@ TEST(ShippedCaptionsTest, EveryShippedFileCaptionsAllThirteenControls)
             EXPECT_NE(caption, QString::fromLatin1(name)) << name;
             EXPECT_FALSE(caption.contains(QChar::ReplacementCharacter)) << name;
             // A button's caption is shown whole: the buttons keep their size in every language.
-            if (auto* button = qobject_cast<QPushButton*>(control))
+            if (auto* button = qobject_cast<QPushButton*>(control)) {
                 EXPECT_LE(button->fontMetrics().horizontalAdvance(caption) + kButtonPadding, button->width())
                     << name << ": " << caption.toStdString();
+            }
         }
     }
 }

@@ -98,14 +98,11 @@ TEST(InterfaceLanguageFileTest, GameFolderFirstThenTheUsersLanguageThenEnglish)
         CurrentFolder inGame(game.path());
         std::string file = interfaceLanguageFile(c.programData ? std::optional(data.path()) : std::nullopt, c.language);
         const std::string expected = c.expected;
-        if (expected == "game")
-            EXPECT_EQ(file, "EditorUI.csv");
-        else if (expected == "en")
-            EXPECT_EQ(file, (data / "EditorUI.csv").string());
-        else if (expected == "de")
-            EXPECT_EQ(file, (data / "languages/de/EditorUI.csv").string());
-        else
-            EXPECT_EQ(file, expected);
+        std::string expectedFile = expected;
+        if (expected == "game") expectedFile = "EditorUI.csv";
+        if (expected == "en") expectedFile = (data / "EditorUI.csv").string();
+        if (expected == "de") expectedFile = (data / "languages/de/EditorUI.csv").string();
+        EXPECT_EQ(file, expectedFile);
     }
 }
 
