@@ -3,6 +3,8 @@
 #include "app/form_controls.h"
 #include "app/main_form.h"
 #include "app/file_list_box.h"
+#include "game/interface_language.h"
+#include "platform/program_data.h"
 
 #include <QPushButton>
 #include <array>
@@ -21,7 +23,9 @@ constexpr std::array<const char*, 13> CaptionControlNames = {
 
 void TMainForm::loadJMlanguage(QObject*)
 {
-    if (!UiLanguage.Load("EditorUI.csv")) return;  // the error box has named the file
+    // The game folder's file wins; real games have none, and then the program's own serves.
+    if (!UiLanguage.Load(interfaceLanguageFile(programDataFolder(), userLanguage())))
+        return;  // neither exists: the error box has named the file
     for (const char* name : CaptionControlNames) {
         auto* control = findChild<QWidget*>(QString::fromLatin1(name));
         if (!control) continue;

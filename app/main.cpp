@@ -1,13 +1,18 @@
-// dvedit: the editor window. Started in the game's folder (or told where it is with --game),
-// it shows the one window and runs until the user closes it.
+// dvedit: the editor window. Started in the game's folder, told where it is with --game, or
+// finding it (gameFolderAtStart), it shows the one window and runs until the user closes it.
 #include "app/editor_state.h"
 #include "app/main_form.h"
 #include "app/exception_display.h"
+#include "app/game_at_start.h"
+#include "app/game_dialogs.h"
 #include "app/qt_error_box.h"
 #include "game/startup_options.h"
+#include "platform/program_data.h"
+#include "platform/program_version.h"
 
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,18 +28,23 @@ constexpr const char* kUsage =
     "Edit the equipment and the party of Dremvale save games.\n"
     "\n"
     "  --game DIR        the game's folder (the one that holds Modules); default: the\n"
-    "                    current folder\n"
+    "                    current folder when it is one, else the folder chosen before,\n"
+    "                    else the one found in the Steam libraries and Wine prefixes (with\n"
+    "                    several, the editor asks; with none, it asks for the folder)\n"
     "  --documents DIR   the documents folder that holds \"Dremvale Savegames\"; default:\n"
     "                    the Wine registry's \"Personal\" folder, else the XDG documents folder\n"
     "  --codepage NAME   the character set of the game's texts (an iconv name such as\n"
     "                    CP936 or CP1252); default: the locale's\n"
-    "  --help            show this text\n";
+    "  --help            show this text\n"
+    "  --version         show the version, the source revision and where the program's\n"
+    "                    files are\n";
 
 struct Options {
     std::optional<std::string> game;
     std::optional<std::string> documents;
     std::optional<std::string> codepage;
     bool help = false;
+    bool version = false;
     std::vector<char*> qtArguments;  // the program name and every argument not ours
 };
 
@@ -49,6 +59,10 @@ std::optional<Options> parseOptions(int argc, char** argv)
         std::optional<std::string>* target = nullptr;
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+            continue;
+        }
+        if (argument == "--version") {
+            options.version = true;
             continue;
         }
         if (argument == "--game")
@@ -76,13 +90,20 @@ std::optional<Options> parseOptions(int argc, char** argv)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    dv::setProgramDataFolder(dv::findProgramData(dv::executablePath()));
     std::optional<Options> options = parseOptions(argc, argv);
     if (!options) return kUsageError;
     if (options->help) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    dv::StartupOutcome started = dv::applyStartupOptions({options->game, options->documents, options->codepage});
+    if (options->version) {
+        std::fputs(dv::versionText("dvedit").c_str(), stdout);
+        return 0;
+    }
+    // The character set and the documents folder first: a wrong --codepage ends the program
+    // before any question about the game folder is asked.
+    dv::StartupOutcome started = dv::applyStartupOptions({std::nullopt, options->documents, options->codepage});
     if (!started.started()) {
         std::fprintf(stderr, "dvedit: %s\n", started.message.c_str());
         return kUsageError;
@@ -90,7 +111,25 @@ int main(int argc, char** argv)
 
     int qtArgc = static_cast<int>(options->qtArguments.size()) - 1;
     dv::GuardedApplication application(qtArgc, options->qtArguments.data());
+    // Desktops take the window's icon and name from the installed desktop entry of this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.dremvale.SaveEditor"));
     dv::installQtErrorBox();
+    dv::installQtGameDialogs();
+
+    std::optional<std::filesystem::path> game;
+    dv::runGuarded([&] {
+        QSettings settings(dv::editorSettingsFile(), QSettings::IniFormat);
+        game = dv::gameFolderAtStart(options->game, settings, dv::GameSearchPlaces::fromEnvironment());
+    });
+    if (!game) {
+        std::fputs("dvedit: no game folder chosen\n", stderr);
+        return 0;
+    }
+    started = dv::applyStartupOptions({game->string(), std::nullopt, std::nullopt});
+    if (!started.started()) {
+        std::fprintf(stderr, "dvedit: %s\n", started.message.c_str());
+        return kUsageError;
+    }
     // Whatever escapes the window's creation or its event loop is shown like a handler's
     // error; the program still ends normally.
     dv::runGuarded([] {

@@ -16,15 +16,17 @@ struct CommandShape {
     size_t minOperands;
     size_t maxOperands;
     bool json;  // takes --json
+    bool needsModule = true;
 };
 
-constexpr std::array<CommandShape, 6> kCommands = {{
+constexpr std::array<CommandShape, 7> kCommands = {{
     {Command::Saves, "saves", 0, 0, true},
     {Command::Catalogue, "catalogue", 1, 1, true},
     {Command::Show, "show", 1, 1, true},
     {Command::SetSlot, "set-slot", 3, 4, false},
     {Command::SetStack, "set-stack", 4, 4, false},
     {Command::Edit, "edit", 1, 1, false},
+    {Command::Games, "games", 0, 0, true, false},
 }};
 
 constexpr std::array<std::string_view, 3> kCatalogueNames = {"items", "modifiers", "troops"};
@@ -62,6 +64,7 @@ Outcome takeOperands(Arguments& a, const std::vector<std::string>& ops)
     switch (a.command) {
     case Command::None:
     case Command::Saves:
+    case Command::Games:
         return {};
     case Command::Catalogue:
         for (size_t i = 0; i < kCatalogueNames.size(); ++i)
@@ -184,6 +187,9 @@ ParsedArguments parseArguments(std::span<const std::string> args)
             if (name == "--help" || name == "-h") {
                 if (eq != std::string::npos) return fail(name + " takes no value");
                 a.help = true;
+            } else if (name == "--version") {
+                if (eq != std::string::npos) return fail("--version takes no value");
+                a.version = true;
             } else if (name == "--json") {
                 if (eq != std::string::npos) return fail("--json takes no value");
                 a.json = true;
@@ -225,7 +231,7 @@ ParsedArguments parseArguments(std::span<const std::string> args)
         }
     }
 
-    if (a.help) return parsed;  // help needs nothing else, and ignores what cannot be used
+    if (a.help || a.version) return parsed;  // neither needs anything else, and ignores what cannot be used
     if (!shape) return fail("no command given");
     if (operands.size() < shape->minOperands) return fail(std::string(shape->name) + ": too few arguments");
     if (operands.size() > shape->maxOperands) return fail(std::string(shape->name) + ": too many arguments");
@@ -235,7 +241,7 @@ ParsedArguments parseArguments(std::span<const std::string> args)
     if (a.command == Command::Edit && !editOptions && !a.from)
         return fail("edit: give the edits with --slot, --stack or --from");
     if (a.from && a.from->empty()) return fail("--from needs a file");
-    if (!a.module || a.module->empty()) return fail("--module NAME is needed");
+    if (shape->needsModule && (!a.module || a.module->empty())) return fail("--module NAME is needed");
     if (a.game && a.game->empty()) return fail("--game needs a folder");
     if (a.documents && a.documents->empty()) return fail("--documents needs a folder");
     if (a.language && a.language->empty()) return fail("--language needs a name");

@@ -13,7 +13,7 @@
 
 namespace dv::cli {
 
-enum class Command { None, Saves, Catalogue, Show, SetSlot, SetStack, Edit };
+enum class Command { None, Saves, Catalogue, Show, SetSlot, SetStack, Edit, Games };
 enum class CatalogueKind { Items, Modifiers, Troops };
 
 // One slot edit as the user wrote it: the slot is known, the item and modifier are texts
@@ -47,6 +47,7 @@ struct Arguments {
     std::optional<std::string> language;
     bool json = false;
     bool help = false;  // the whole program's help, or the command's when one is named
+    bool version = false;
 
     Command command = Command::None;
     CatalogueKind catalogue = CatalogueKind::Items;  // catalogue

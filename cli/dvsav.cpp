@@ -2,6 +2,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/games_command.h"
 #include "cli/help_text.h"
 #include "game/game_module.h"
 #include "game/startup_options.h"
@@ -9,6 +10,7 @@
 #include "platform/documents_folder.h"
 #include "platform/error_box.h"
 #include "platform/paths.h"
+#include "platform/program_version.h"
 
 #include <algorithm>
 #include <exception>
@@ -41,12 +43,14 @@ Outcome applyLanguage(GameModule& module, const std::string& language, std::ostr
 // Everything after the arguments were parsed; may throw what the platform throws.
 Outcome run(Arguments arguments, std::ostream& out, std::ostream& err)
 {
+    if (arguments.command == Command::Games) return runGames(arguments, out, err);
     // A save path the user typed is meant from where dvsav was started, not from the game
     // folder it moves into.
     std::error_code ignored;
     if (arguments.save.find('/') != std::string::npos && arguments.save.front() != '/')
         arguments.save = std::filesystem::absolute(arguments.save, ignored).string();
     if (arguments.from) arguments.from = std::filesystem::absolute(*arguments.from, ignored).string();
+    if (Outcome found = findGameFolderFor(arguments); !found) return found;
     StartupOutcome started = applyStartupOptions({arguments.game, arguments.documents, arguments.codepage});
     switch (started.kind) {
     case StartupOutcome::Kind::Started: break;
@@ -76,7 +80,8 @@ Outcome run(Arguments arguments, std::ostream& out, std::ostream& err)
     case Command::SetStack:
     case Command::Edit: return runEdit(context);
     case Command::None:
-    case Command::Saves: break;
+    case Command::Saves:
+    case Command::Games: break;
     }
     return Outcome::usage("no command given");
 }
@@ -92,6 +97,10 @@ int runDvsav(std::span<const std::string> args, std::ostream& terminalOut, std::
     Outcome outcome = parsed.outcome;
     if (outcome && parsed.arguments.help) {
         terminalOut << helpText(parsed.arguments.command);
+        return Outcome::kExitSuccess;
+    }
+    if (outcome && parsed.arguments.version) {
+        terminalOut << versionText("dvsav");
         return Outcome::kExitSuccess;
     }
     std::ostringstream out;

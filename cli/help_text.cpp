@@ -14,11 +14,14 @@ commands:
   set-slot SAVE SLOT ITEM [MODIFIER]  put an item (and a modifier, default 0) into a slot, then save
   set-stack SAVE STACK TROOP COUNT    replace a party stack's troop and count, then save
   edit SAVE --slot ... --stack ...    several edits (or --from FILE), all or nothing, one save
+  games                               the game folders found in Steam libraries and Wine prefixes
 
 options:
-  --game DIR        the game's folder (default: the current folder); a relative SAVE
-                    path and --documents are taken from where dvsav is started
-  --module NAME     the module's folder name under Modules (every command needs it)
+  --game DIR        the game's folder (default: the current folder when it is one, else
+                    the one game folder found as `dvsav games` lists them); a relative
+                    SAVE path and --documents are taken from where dvsav is started
+  --module NAME     the module's folder name under Modules (every command but games
+                    needs it)
   --documents DIR   the documents folder that holds "Dremvale Savegames"
                     (default: the Wine prefix's registry, else the XDG documents folder)
   --codepage NAME   the character set of the game's files, an iconv name (CP936,
@@ -28,6 +31,7 @@ options:
                     languages/NAME folder
   --json            (saves, catalogue, show) print one JSON document, in UTF-8
   --help            this help; dvsav COMMAND --help for one command's
+  --version         the version, the source revision and where the program's files are
 
 SAVE is a path, or a bare file name in the module's save folder. ITEM, MODIFIER and TROOP
 are a catalogue index or an id as the catalogue file has it; words such as none and slot
@@ -96,6 +100,20 @@ names that edit. An edit list that changes no byte writes nothing.
 Prints each change and the name of the backup.
 )";
 
+constexpr const char* kGames = R"(usage: dvsav games [--json]
+
+Lists the game folders found, in the order dvsav and the editor search them: one line each
+with the folder and where it was found, tab-separated. A game folder holds a Modules folder
+and data/item_modifiers.txt (names in any case). Searched:
+  1. the Steam libraries of ~/.steam/steam and ~/.local/share/Steam (the Steam folder and each
+     library its steamapps/libraryfolders.vdf lists): steamapps/common/*
+  2. the Wine prefixes $WINEPREFIX, ~/.wine and each library's steamapps/compatdata/*/pfx:
+     drive_c/Program Files/*, drive_c/Program Files (x86)/* and drive_c/Games/*
+Without --game, the other commands work in the current folder when it is a game folder, else
+in the one folder found; with several found they name them and stop.
+--json prints [{"folder", "source" ("steam" or "wine"), "place"}].
+)";
+
 }  // namespace
 
 std::string helpText(Command command)
@@ -108,6 +126,7 @@ std::string helpText(Command command)
     case Command::SetSlot: return kSetSlot;
     case Command::SetStack: return kSetStack;
     case Command::Edit: return kEdit;
+    case Command::Games: return kGames;
     }
     return kOverview;
 }

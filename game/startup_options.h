@@ -24,7 +24,9 @@ struct StartupOutcome {
 
 // Sets the narrow character set, the documents folder and enters the game folder, in that
 // order. Relative folders are taken from where the program was started: the documents folder
-// is made absolute before the game folder becomes the current directory.
+// is made absolute before the game folder becomes the current directory. A game folder that
+// Steam runs under Proton makes the game's Proton prefix the Wine prefix, unless $WINEPREFIX
+// names one.
 [[nodiscard]] StartupOutcome applyStartupOptions(const StartupOptions& options);
 
 }  // namespace dv

@@ -51,9 +51,9 @@ bool looksLikePrefix(const fs::path& dir)
     return fs::is_directory(dir / "dosdevices", ec) || (fs::is_regular_file(dir / "user.reg", ec) && fs::is_directory(dir / "drive_c", ec));
 }
 
-// Appends `component` to `base`: exactly when that exists, else the first entry (in name
-// order) that matches without regard to case, else as written.
-fs::path appendComponent(const fs::path& base, const std::string& component)
+}  // namespace
+
+fs::path child(const fs::path& base, const std::string& component)
 {
     fs::path exact = base / component;
     std::error_code ec;
@@ -67,8 +67,6 @@ fs::path appendComponent(const fs::path& base, const std::string& component)
     }
     return best ? base / *best : exact;
 }
-
-}  // namespace
 
 void setWinePrefix(const fs::path& prefix)
 {
@@ -134,7 +132,7 @@ fs::path resolve(std::string_view windowsPath)
     }
     for (size_t i = first; i < parts.size(); ++i) {
         if (parts[i].empty()) continue;  // doubled separators
-        result = appendComponent(result, parts[i]);
+        result = child(result, parts[i]);
     }
     if (result.empty()) result = ".";
     return result;

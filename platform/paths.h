@@ -31,6 +31,10 @@ std::filesystem::path resolve(std::string_view windowsPath);
 // the system's own, so a path built from pieces of both reads as one.
 std::string shown(std::string_view path);
 
+// `folder`/`name`: exactly when that exists, else the first entry of `folder` (in name order)
+// whose name matches without regard to case, else as written.
+std::filesystem::path child(const std::filesystem::path& folder, const std::string& name);
+
 // Windows wildcard match: "*" and "?", case-insensitive; "*.*" matches every name, with or
 // without a dot.
 bool wildcardMatch(std::string_view pattern, std::string_view name);

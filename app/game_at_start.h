@@ -1,0 +1,32 @@
+#pragma once
+// The game folder dvedit opens, and remembering the user's choice between runs.
+#include "game/game_finder.h"
+
+#include <QSettings>
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace dv {
+
+// The file dvedit remembers things in: dremvale-save-editor/dvedit.conf in the XDG config
+// folder ($XDG_CONFIG_HOME, else ~/.config).
+QString editorSettingsFile();
+// The remembered game folder's key in that file.
+inline constexpr const char* kRememberedGameKey = "game/folder";
+
+// The game folder to open:
+//   1. `gameOption` (--game) when given; what is remembered stays as it was;
+//   2. the current folder when it is a game folder;
+//   3. the remembered folder while it still is one;
+//   4. the only game folder the search finds; with several, the user's choice among them
+//      (askChooseGame); with none, a folder the user picks (askBrowseForGame).
+// A folder the user picks that is not a game folder is named in an error box and the
+// question is asked again. What the user chose is remembered in `settings`. nullopt when the
+// user cancelled.
+std::optional<std::filesystem::path> gameFolderAtStart(const std::optional<std::string>& gameOption,
+                                                       QSettings& settings, const GameSearchPlaces& places);
+
+}  // namespace dv

@@ -1,0 +1,73 @@
+#pragma once
+// Finding game folders when a program is started outside one and without --game. Searched,
+// in this order (each folder reported once):
+//   1. Steam: the libraries of ~/.steam/steam and ~/.local/share/Steam (the Steam folder
+//      itself and each library its steamapps/libraryfolders.vdf lists), each library's
+//      steamapps/common/*;
+//   2. Wine: the drive_c of $WINEPREFIX, of ~/.wine and of each Proton prefix
+//      (steamapps/compatdata/*/pfx of every library above), one folder deep under
+//      "Program Files", "Program Files (x86)" and "Games".
+// Names are matched without regard to case, as Windows would; within a folder, entries are
+// taken in name order. Folders that cannot be read are passed over.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dv {
+
+// A game folder holds a "Modules" folder and the file "data/item_modifiers.txt", their names
+// matched without regard to case.
+bool isGameFolder(const std::filesystem::path& folder);
+
+// Where the search starts: the home folder and $WINEPREFIX (empty when unset).
+struct GameSearchPlaces {
+    std::filesystem::path home;
+    std::filesystem::path winePrefix;
+
+    static GameSearchPlaces fromEnvironment();
+};
+
+struct FoundGame {
+    enum class Source { SteamLibrary, WinePrefix };
+    std::filesystem::path folder;
+    Source source = Source::SteamLibrary;
+    std::filesystem::path place;  // the Steam library or the Wine prefix it lies in
+};
+
+// "Steam library /x" or "Wine prefix /y".
+std::string describePlace(const FoundGame& game);
+
+// Every game folder found, in the order above.
+std::vector<FoundGame> findGameFolders(const GameSearchPlaces& places);
+
+// The Steam libraries the search looks in, in order, each once.
+std::vector<std::filesystem::path> steamLibraries(const std::filesystem::path& home);
+
+// The library folders a libraryfolders.vdf text lists, in file order: the "path" of each
+// numbered entry, or in the file's older form the value of each numbered key.
+std::vector<std::string> steamLibraryPaths(std::string_view vdf);
+
+// The Proton prefix of a game that Steam installed: <library>/steamapps/compatdata/<appid>/pfx,
+// where the library's steamapps/appmanifest_<appid>.acf names the game's folder as its
+// "installdir". nullopt for a folder outside steamapps/common or a game without a prefix.
+std::optional<std::filesystem::path> protonPrefixOf(const std::filesystem::path& gameFolder);
+
+struct GameFolderChoice {
+    std::optional<std::filesystem::path> folder;  // where to work, when it is clear
+    std::vector<FoundGame> found;                 // what the search found, when it ran
+};
+
+// Where a program started without --game works: `current` when it is a game folder; else
+// `remembered` while it still is one; else the one game folder the search finds. With none
+// or several found, `folder` is empty and `found` lists them.
+GameFolderChoice chooseGameFolder(const std::filesystem::path& current,
+                                  const std::optional<std::filesystem::path>& remembered,
+                                  const GameSearchPlaces& places);
+
+// Why a folder is not a game folder, for messages: "<folder>: not a game folder (no Modules
+// folder and data/item_modifiers.txt in it)".
+std::string notAGameFolderMessage(const std::filesystem::path& folder);
+
+}  // namespace dv
