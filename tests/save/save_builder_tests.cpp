@@ -74,7 +74,7 @@ TEST(SaveBuilder, OpaqueBytesFollowTheSeedAndTakeTheirSize)
         SaveBuilder builder;
         builder.seed(seed).head(Part::opaque(5000)).stacks({{1, 2, Part::opaque(8)}}).terminator(9, Part::opaque(12));
         std::string bytes = builder.build();
-        EXPECT_EQ(*builder.layout().marker, 5000u + 80 + 8 + 8 + 24);  // head, slots, gap, key, middle
+        EXPECT_EQ(*builder.layout().marker, 5000u + 768 + 80 + 8 + 8 + 24);  // head, bag, slots, gap, key, middle
         return bytes;
     };
     const std::string first = build(7);
