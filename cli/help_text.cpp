@@ -14,7 +14,8 @@ commands:
   set-slot SAVE SLOT ITEM [MODIFIER]  put an item (and a modifier, default 0) into a slot, then save
   set-stack SAVE STACK TROOP COUNT    replace a party stack's troop and count, then save
   edit SAVE --slot ... --stack ...    several edits (or --from FILE), all or nothing, one save
-  add SAVE ITEM [MODIFIER] [--count K]  put an item into the first K empty bag slots, then save
+  add SAVE ITEM [MODIFIER]            put an item into the first empty bag slot (--count K:
+                                      the first K), then save
 
 options:
   --game DIR        the game's folder (default: the current folder); a relative SAVE
