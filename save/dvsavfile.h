@@ -59,10 +59,10 @@ public:
     static constexpr size_t npos = static_cast<size_t>(-1);
 
     // Reads the file named by `path` (a Windows-style path, mapped by the path layer) and
-    // locates the slots, the bag and the party start. A file that was read but whose slots or party
-    // could not be located still loads; ask slotsLocated()/partyLocated(). On failure (not
-    // found, a folder, no permission, read error, too large) the image is left exactly as it
-    // was: buffer, positions, stacks and loaded path.
+    // locates the slots, the bag and the party start. A file that was read but whose slots,
+    // bag or party could not be located still loads; ask slotsLocated()/bagLocated()/
+    // partyLocated(). On failure (not found, a folder, no permission, read error, too large)
+    // the image is left exactly as it was: buffer, positions, stacks and loaded path.
     // After a successful Load the party holds no stacks until IndexParty.
     [[nodiscard]] Status Load(const std::string& path);
     // The same from bytes already in memory (at most kMaxSize of them); `path` is remembered

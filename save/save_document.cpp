@@ -16,21 +16,21 @@ std::string range(int32_t first, int32_t last)
 std::string bagDoubt(const Dvsavfile& image, const CatalogueCounts& counts)
 {
     if (!image.bagLocated()) return image.bagProblem();
+    const auto notABag = [&image](int slot, const std::string& holds) {
+        return "the " + std::to_string(Dvsavfile::kBagBeforeEquipment) + " bytes before the equipment slots are not a bag: " +
+               "bag record " + std::to_string(slot) + " (byte " + std::to_string(image.bagItemPosition(slot)) + ") holds " +
+               holds;
+    };
     for (int slot = 0; slot < Dvsavfile::kBagSlots; ++slot) {
         const int32_t item = image.bagItem(slot);
         if (item == SaveDocument::kEmptyItem) continue;
-        const std::string record = "bag record " + std::to_string(slot) + " (byte " +
-                                   std::to_string(image.bagItemPosition(slot)) + ")";
         if (item < 0 || item >= counts.items)
-            return "the " + std::to_string(Dvsavfile::kBagBeforeEquipment) +
-                   " bytes before the equipment slots are not a bag: " + record + " holds item " +
-                   std::to_string(item) + ", neither -1 nor in the item catalogue (" +
-                   (counts.items > 0 ? range(0, counts.items - 1) : std::string("it is empty")) + ")";
+            return notABag(slot, "item " + std::to_string(item) + ", neither -1 nor in the item catalogue (" +
+                                     (counts.items > 0 ? range(0, counts.items - 1) : std::string("it is empty")) + ")");
         const int32_t modifier = image.bagModifier(slot);
         if (modifier >= counts.modifiers)
-            return "the " + std::to_string(Dvsavfile::kBagBeforeEquipment) +
-                   " bytes before the equipment slots are not a bag: " + record + " holds modifier " +
-                   std::to_string(modifier) + ", not below the modifier count " + std::to_string(counts.modifiers);
+            return notABag(slot, "modifier " + std::to_string(modifier) + ", not below the modifier count " +
+                                     std::to_string(counts.modifiers));
     }
     return {};
 }
