@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 
+#include "save/save_document.h"
 #include "save/slot_names.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ struct CommandShape {
     bool needsModule = true;
 };
 
-constexpr std::array<CommandShape, 7> kCommands = {{
+constexpr std::array<CommandShape, 8> kCommands = {{
     {Command::Saves, "saves", 0, 0, true},
     {Command::Catalogue, "catalogue", 1, 1, true},
     {Command::Show, "show", 1, 1, true},
@@ -27,6 +28,7 @@ constexpr std::array<CommandShape, 7> kCommands = {{
     {Command::SetStack, "set-stack", 4, 4, false},
     {Command::Edit, "edit", 1, 1, false},
     {Command::Games, "games", 0, 0, true, false},
+    {Command::Add, "add", 2, 3, false},
 }};
 
 constexpr std::array<std::string_view, 3> kCatalogueNames = {"items", "modifiers", "troops"};
@@ -88,6 +90,11 @@ Outcome takeOperands(Arguments& a, const std::vector<std::string>& ops)
         a.save = ops[0];
         a.stackEdits.push_back({ops[1], ops[2], ops[3], {}});
         return {};
+    case Command::Add:
+        a.save = ops[0];
+        a.addItem = ops[1];
+        if (ops.size() > 2) a.addModifier = ops[2];
+        return {};
     }
     return {};
 }
@@ -133,6 +140,32 @@ Outcome parseStackEdit(std::string_view text, StackEditRequest& request)
     return {};
 }
 
+std::optional<int> parseBagSlot(std::string_view text)
+{
+    std::optional<int64_t> number = parseInteger(text);
+    if (!number || *number < 0 || *number >= SaveDocument::kBagSlots) return std::nullopt;
+    return static_cast<int>(*number);
+}
+
+Outcome parseBagEdit(std::string_view text, SlotEditRequest& request)
+{
+    const auto malformed = [&] { return Outcome::usage("--bag " + quoted(text) + " must be N=ITEM or N=ITEM:MODIFIER"); };
+    const size_t equals = text.find('=');
+    if (equals == std::string_view::npos || equals + 1 == text.size()) return malformed();
+    std::optional<int> slot = parseBagSlot(text.substr(0, equals));
+    if (!slot)
+        return Outcome::usage("unknown bag slot " + quoted(text.substr(0, equals)) + "; use 0 to " +
+                              std::to_string(SaveDocument::kBagSlots - 1));
+    std::string_view value = text.substr(equals + 1);
+    const size_t colon = value.find(':');
+    request.slot = *slot;
+    request.item = std::string(value.substr(0, colon));
+    request.modifier = colon == std::string_view::npos ? "0" : std::string(value.substr(colon + 1));
+    request.source = "--bag " + std::string(text);
+    if (request.item.empty() || request.modifier.empty()) return malformed();
+    return {};
+}
+
 std::optional<int64_t> parseInteger(std::string_view text)
 {
     bool negative = false;
@@ -174,7 +207,8 @@ ParsedArguments parseArguments(std::span<const std::string> args)
 
     const CommandShape* shape = nullptr;
     std::vector<std::string> operands;
-    bool editOptions = false;  // --slot or --stack given
+    bool editOptions = false;  // --slot, --stack or --bag given
+    bool countGiven = false;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -200,7 +234,7 @@ ParsedArguments parseArguments(std::span<const std::string> args)
                     if (i + 1 >= args.size()) return fail(name + " needs a value");
                     *slot = args[++i];
                 }
-            } else if (name == "--slot" || name == "--stack") {
+            } else if (name == "--slot" || name == "--stack" || name == "--bag") {
                 std::string value;
                 if (eq != std::string::npos) {
                     value = arg.substr(eq + 1);
@@ -211,6 +245,8 @@ ParsedArguments parseArguments(std::span<const std::string> args)
                 Outcome edit;
                 if (name == "--slot") {
                     edit = parseSlotEdit(value, a.slotEdits.emplace_back());
+                } else if (name == "--bag") {
+                    edit = parseBagEdit(value, a.bagEdits.emplace_back());
                 } else {
                     edit = parseStackEdit(value, a.stackEdits.emplace_back());
                 }
@@ -219,6 +255,19 @@ ParsedArguments parseArguments(std::span<const std::string> args)
                     return parsed;
                 }
                 editOptions = true;
+            } else if (name == "--count") {
+                std::string value;
+                if (eq != std::string::npos) {
+                    value = arg.substr(eq + 1);
+                } else {
+                    if (i + 1 >= args.size()) return fail(name + " needs a value");
+                    value = args[++i];
+                }
+                // Beyond what the bag holds is the save's answer (no room), not a usage error.
+                std::optional<int64_t> count = parseInteger(value);
+                if (!count || *count < 1) return fail("--count " + quoted(value) + " must be a whole number from 1");
+                a.addCount = static_cast<int>(std::min<int64_t>(*count, std::numeric_limits<int>::max()));
+                countGiven = true;
             } else {
                 return fail("unknown option " + name);
             }
@@ -237,9 +286,10 @@ ParsedArguments parseArguments(std::span<const std::string> args)
     if (operands.size() > shape->maxOperands) return fail(std::string(shape->name) + ": too many arguments");
     if (a.json && !shape->json) return fail(std::string(shape->name) + " takes no --json");
     if ((editOptions || a.from) && a.command != Command::Edit)
-        return fail("--slot, --stack and --from are for the edit command");
+        return fail("--slot, --stack, --bag and --from are for the edit command");
     if (a.command == Command::Edit && !editOptions && !a.from)
-        return fail("edit: give the edits with --slot, --stack or --from");
+        return fail("edit: give the edits with --slot, --stack, --bag or --from");
+    if (countGiven && a.command != Command::Add) return fail("--count is for the add command");
     if (a.from && a.from->empty()) return fail("--from needs a file");
     if (shape->needsModule && (!a.module || a.module->empty())) return fail("--module NAME is needed");
     if (a.game && a.game->empty()) return fail("--game needs a folder");

@@ -13,7 +13,7 @@
 
 namespace dv::cli {
 
-enum class Command { None, Saves, Catalogue, Show, SetSlot, SetStack, Edit, Games };
+enum class Command { None, Saves, Catalogue, Show, SetSlot, SetStack, Edit, Games, Add };
 enum class CatalogueKind { Items, Modifiers, Troops };
 
 // One slot edit as the user wrote it: the slot is known, the item and modifier are texts
@@ -57,6 +57,12 @@ struct Arguments {
     std::vector<SlotEditRequest> slotEdits;
     std::vector<StackEditRequest> stackEdits;
     std::optional<std::string> from;
+    // edit --bag: one request per bag slot edit, its `slot` the bag slot (0 to 95).
+    std::vector<SlotEditRequest> bagEdits;
+    // add SAVE ITEM [MODIFIER] [--count K]: what to put into the first K empty bag slots.
+    std::string addItem;
+    std::string addModifier = "0";
+    int addCount = 1;
 };
 
 struct ParsedArguments {
@@ -74,6 +80,10 @@ std::string_view catalogueName(CatalogueKind kind);
 // error names the text.
 [[nodiscard]] Outcome parseSlotEdit(std::string_view text, SlotEditRequest& request);
 [[nodiscard]] Outcome parseStackEdit(std::string_view text, StackEditRequest& request);
+// "N=ITEM[:MODIFIER]" as --bag takes it, N a bag slot from 0 to 95.
+[[nodiscard]] Outcome parseBagEdit(std::string_view text, SlotEditRequest& request);
+// A bag slot number, 0 to 95; nullopt for anything else.
+std::optional<int> parseBagSlot(std::string_view text);
 
 // Whether `word` is `keyword` in any letter case.
 bool isWord(std::string_view word, std::string_view keyword);

@@ -22,5 +22,7 @@ struct CommandContext {
 [[nodiscard]] Outcome runShow(const CommandContext& context);
 // set-slot, set-stack and edit: the edits in `args`, then one write.
 [[nodiscard]] Outcome runEdit(const CommandContext& context);
+// add: the item into the first empty bag slots, then one write.
+[[nodiscard]] Outcome runAdd(const CommandContext& context);
 
 }  // namespace dv::cli

@@ -79,6 +79,7 @@ Outcome run(Arguments arguments, std::ostream& out, std::ostream& err)
     case Command::SetSlot:
     case Command::SetStack:
     case Command::Edit: return runEdit(context);
+    case Command::Add: return runAdd(context);
     case Command::None:
     case Command::Saves:
     case Command::Games: break;

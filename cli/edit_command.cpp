@@ -1,7 +1,7 @@
-// `set-slot`, `set-stack` and `edit`: the window's slot and stack edits, then one save. Every
-// edit is checked and made in memory first; one that cannot be made means nothing is written
-// (all or nothing), and the message names that edit. One backup and one write for the whole
-// batch; a batch that changes no byte writes nothing.
+// `set-slot`, `set-stack`, `edit` and `add`: the window's slot, stack and bag edits, then one
+// save. Every edit is checked and made in memory first; one that cannot be made means nothing
+// is written (all or nothing), and the message names that edit. One backup and one write for
+// the whole batch; a batch that changes no byte writes nothing.
 #include "cli/catalogue_reference.h"
 #include "cli/commands.h"
 #include "cli/save_text.h"
@@ -44,6 +44,26 @@ Outcome named(const std::string& source, const Outcome& outcome)
     return source.empty() ? outcome : Outcome::failure(source + ": " + outcome.message());
 }
 
+// The item (-1 for empty) and modifier an ITEM and MODIFIER text name.
+Outcome resolveChoice(const GameModule& module, const std::string& itemText, const std::string& modifierText,
+                      int32_t& item, int32_t& modifier)
+{
+    item = SaveDocument::kEmptyItem;
+    if (!meansEmpty(itemText)) {
+        if (Outcome found = resolveReference(itemText, catalogueRef("item", module.itemFile(), module.items), item); !found)
+            return found;
+        item = SaveDocument::slotItemForChoice(item);  // an id naming entry 0 empties the slot too
+    }
+    modifier = 0;
+    if (!isWord(modifierText, "none")) {
+        if (Outcome found = resolveReference(modifierText,
+                                             catalogueRef("modifier", module.modifierFile(), module.modifiers), modifier);
+            !found)
+            return found;
+    }
+    return {};
+}
+
 // Makes one slot edit in the document; `line` receives what the output says of it.
 Outcome applySlot(const GameModule& module, SaveDocument& document, const SlotEditRequest& request, std::string& line)
 {
@@ -51,24 +71,33 @@ Outcome applySlot(const GameModule& module, SaveDocument& document, const SlotEd
         parseInteger(request.modifier) == int64_t {document.slotModifier(request.slot)})
         return {};
     int32_t item = SaveDocument::kEmptyItem;
-    if (!meansEmpty(request.item)) {
-        if (Outcome found = resolveReference(request.item, catalogueRef("item", module.itemFile(), module.items), item);
-            !found)
-            return named(request.source, found);
-        item = SaveDocument::slotItemForChoice(item);  // an id naming entry 0 empties the slot too
-    }
     int32_t modifier = 0;
-    if (!isWord(request.modifier, "none")) {
-        if (Outcome found = resolveReference(request.modifier,
-                                             catalogueRef("modifier", module.modifierFile(), module.modifiers), modifier);
-            !found)
-            return named(request.source, found);
-    }
+    if (Outcome resolved = resolveChoice(module, request.item, request.modifier, item, modifier); !resolved)
+        return named(request.source, resolved);
     const std::string before = describeSlot(module, document, request.slot);
     if (Status edited = document.setSlot(request.slot, item, modifier); !edited)
         return named(request.source, Outcome::failure(edited));
     line = "slot " + std::to_string(request.slot) + " " + std::string(slotName(request.slot)) + ": " +
            describeSlot(module, document, request.slot) + " (was " + before + ")";
+    return {};
+}
+
+// Makes one bag slot edit (request.slot is the bag slot) in the document, as applySlot.
+Outcome applyBag(const GameModule& module, SaveDocument& document, const SlotEditRequest& request, std::string& line)
+{
+    const SlotContent held = document.bagContent(request.slot);
+    if (request.fromDocument && document.bagLocated() && parseInteger(request.item) == int64_t {held.item} &&
+        parseInteger(request.modifier) == int64_t {held.modifier})
+        return {};
+    int32_t item = SaveDocument::kEmptyItem;
+    int32_t modifier = 0;
+    if (Outcome resolved = resolveChoice(module, request.item, request.modifier, item, modifier); !resolved)
+        return named(request.source, resolved);
+    const std::string before = describeBagSlot(module, document, request.slot);
+    if (Status edited = document.setBagSlot(request.slot, item, modifier); !edited)
+        return named(request.source, Outcome::failure(edited));
+    line = "bag " + std::to_string(request.slot) + ": " + describeBagSlot(module, document, request.slot) + " (was " +
+           before + ")";
     return {};
 }
 
@@ -112,8 +141,10 @@ std::string fieldText(const nlohmann::json& field)
 }
 
 // The edits of a JSON document in the shape `show --json` prints: its "slots" (slot, item,
-// modifier) and "party" (stack, troop, count); other fields are ignored.
-Outcome readEditsFile(const std::string& file, std::vector<SlotEditRequest>& slots, std::vector<StackEditRequest>& stacks)
+// modifier), "party" (stack, troop, count) and "bag" (slot, item, modifier; null when the
+// save shown had no bag); other fields are ignored.
+Outcome readEditsFile(const std::string& file, std::vector<SlotEditRequest>& slots, std::vector<StackEditRequest>& stacks,
+                      std::vector<SlotEditRequest>& bag)
 {
     std::string text;
     if (Status read = readWholeFile(paths::resolve(file), file, text); !read) return Outcome::failure(read);
@@ -151,6 +182,37 @@ Outcome readEditsFile(const std::string& file, std::vector<SlotEditRequest>& slo
                               paths::shown(file) + ": " + where, true});
         }
     }
+    if (document.contains("bag") && !document["bag"].is_null()) {
+        const nlohmann::json& array = document["bag"];
+        if (!array.is_array()) return Outcome::failure(paths::shown(file) + ": \"bag\" is not a list");
+        for (size_t i = 0; i < array.size(); ++i) {
+            const std::string where = "bag[" + std::to_string(i) + "]";
+            for (const char* key : {"slot", "item"})
+                if (Outcome has = need(array[i], key, where); !has) return has;
+            std::optional<int> slot = parseBagSlot(fieldText(array[i]["slot"]));
+            if (!slot)
+                return Outcome::failure(paths::shown(file) + ": " + where + ": unknown bag slot " +
+                                        fieldText(array[i]["slot"]) + " (0 to " +
+                                        std::to_string(SaveDocument::kBagSlots - 1) + ")");
+            bag.push_back({*slot, fieldText(array[i]["item"]),
+                           array[i].contains("modifier") ? fieldText(array[i]["modifier"]) : "0",
+                           paths::shown(file) + ": " + where, true});
+        }
+    }
+    return {};
+}
+
+// Writes the edited document back and prints each change and the backup's name.
+Outcome writeAndReport(const CommandContext& context, SaveDocument& document, const std::vector<std::string>& lines)
+{
+    SaveWriter::Outcome written = document.writeBack();
+    if (!written.status) return Outcome::failure(written.status);
+
+    for (const std::string& line : lines) context.out << document.fileSystemPath() << ": " << line << '\n';
+    if (written.written)
+        context.out << "backup: " << backupName(written) << '\n';
+    else
+        context.out << "no byte changed; nothing written\n";
     return {};
 }
 
@@ -163,8 +225,9 @@ Outcome runEdit(const CommandContext& context)
 
     std::vector<SlotEditRequest> slots = arguments.slotEdits;
     std::vector<StackEditRequest> stacks = arguments.stackEdits;
+    std::vector<SlotEditRequest> bag = arguments.bagEdits;
     if (arguments.from)
-        if (Outcome read = readEditsFile(*arguments.from, slots, stacks); !read) return read;
+        if (Outcome read = readEditsFile(*arguments.from, slots, stacks, bag); !read) return read;
 
     SaveDocument document;
     if (Status loaded = document.load(module.savePath(arguments.save), module.counts()); !loaded)
@@ -181,16 +244,37 @@ Outcome runEdit(const CommandContext& context)
         if (Outcome applied = applyStack(module, document, request, line); !applied) return applied;
         if (!line.empty()) lines.push_back(std::move(line));
     }
+    for (const SlotEditRequest& request : bag) {
+        std::string line;
+        if (Outcome applied = applyBag(module, document, request, line); !applied) return applied;
+        if (!line.empty()) lines.push_back(std::move(line));
+    }
+    return writeAndReport(context, document, lines);
+}
 
-    SaveWriter::Outcome written = document.writeBack();
-    if (!written.status) return Outcome::failure(written.status);
+Outcome runAdd(const CommandContext& context)
+{
+    const Arguments& arguments = context.args;
+    GameModule& module = context.module;
+    int32_t item = SaveDocument::kEmptyItem;
+    int32_t modifier = 0;
+    if (Outcome resolved = resolveChoice(module, arguments.addItem, arguments.addModifier, item, modifier); !resolved)
+        return resolved;
 
-    for (const std::string& line : lines) context.out << document.fileSystemPath() << ": " << line << '\n';
-    if (written.written)
-        context.out << "backup: " << backupName(written) << '\n';
-    else
-        context.out << "no byte changed; nothing written\n";
-    return {};
+    SaveDocument document;
+    if (Status loaded = document.load(module.savePath(arguments.save), module.counts()); !loaded)
+        return Outcome::failure(loaded);
+    if (item == SaveDocument::kEmptyItem)
+        return Outcome::failure(paths::shown(document.path()) + ": '" + arguments.addItem +
+                                "' names no item, so there is nothing to add to the bag");
+    std::vector<int> filled;
+    if (Status added = document.addToBag(item, modifier, arguments.addCount, filled); !added)
+        return Outcome::failure(added);
+
+    std::vector<std::string> lines;
+    for (int slot : filled)
+        lines.push_back("bag " + std::to_string(slot) + ": " + describeBagSlot(module, document, slot) + " (was empty)");
+    return writeAndReport(context, document, lines);
 }
 
 }  // namespace dv::cli

@@ -10,11 +10,13 @@ Edits Dremvale save games from the command line, the way the editor window does.
 commands:
   saves                               the module's save files, as the editor lists them
   catalogue items|modifiers|troops    one line per entry: index, id, name
-  show SAVE                           slots 0-8 and the party stacks, with names
+  show SAVE                           slots 0-8, the party stacks and the bag, with names
   set-slot SAVE SLOT ITEM [MODIFIER]  put an item (and a modifier, default 0) into a slot, then save
   set-stack SAVE STACK TROOP COUNT    replace a party stack's troop and count, then save
   edit SAVE --slot ... --stack ...    several edits (or --from FILE), all or nothing, one save
   games                               the game folders found in Steam libraries and Wine prefixes
+  add SAVE ITEM [MODIFIER]            put an item into the first empty bag slot (--count K:
+                                      the first K), then save
 
 options:
   --game DIR        the game's folder (default: the current folder when it is one, else
@@ -60,12 +62,18 @@ order, as the editor reads them. --language takes the names from the module's la
 
 constexpr const char* kShow = R"(usage: dvsav --module NAME [--language LANG] show SAVE [--json]
 
-Shows equipment slots 0 to 8 (item and modifier, by index and name) and the stacks of the
-party (troop name*count and the troop index). A file where the slots or the party cannot be
+Shows equipment slots 0 to 8 (item and modifier, by index and name), the stacks of the
+party (troop name*count and the troop index) and the used slots of the bag (item, modifier,
+and aux: what is left of it, when not 0). A file where the slots or the party cannot be
 located fails as no save, as it does in the window.
+The bag is the 96 records of the slot layout right before slot 0. It is used only when every
+record holds -1 (empty) or an item of the catalogue with a modifier below the modifier count;
+otherwise show says it is not located, and why, and it cannot be edited.
 --json prints {"file", "size", "slots": [{"slot", "name", "item", "item_name", "modifier",
-"modifier_name"}], "party": [{"stack", "troop", "troop_name", "count"}]}; edit --from takes
-that document back.
+"modifier_name"}], "party": [{"stack", "troop", "troop_name", "count"}], "bag": [{"slot",
+"item", "item_name", "modifier", "modifier_name", "shown_name", "aux"}]} with all 96 bag
+slots, or "bag": null and "bag_missing" (the reason) when it is not located; edit --from
+takes that document back.
 )";
 
 constexpr const char* kSetSlot = R"(usage: dvsav --module NAME set-slot SAVE SLOT ITEM [MODIFIER]
@@ -86,16 +94,19 @@ are. Prints the change and the name of the backup.
 )";
 
 constexpr const char* kEdit = R"(usage: dvsav --module NAME edit SAVE [--slot SLOT=ITEM[:MODIFIER]]... [--stack STACK=TROOP:COUNT]...
-                                     [--from FILE]
+                                     [--bag N=ITEM[:MODIFIER]]... [--from FILE]
 
 Makes every edit in memory, then writes the save back once, with one backup. When one edit
 cannot be made (an unknown id, a value out of range) nothing is written and the message
 names that edit. An edit list that changes no byte writes nothing.
   --slot horse=none, --slot head=itm_great_helm:imod_reinforced   as set-slot
   --stack 2=trp_vale_knight:40                                     as set-stack
+  --bag 7=itm_spear:imod_heavy, --bag 7=none    bag slot N (0 to 95) as set-slot sets a slot,
+                but any item fits: its aux becomes 0, none (or 0, -1) empties it
   --from FILE   a JSON document in the shape show --json prints: its "slots" (slot, item,
-                modifier) and "party" (stack, troop, count); other fields are ignored, and
-                an entry that holds what the save holds already is left as it is. So
+                modifier), "party" (stack, troop, count) and "bag" (slot, item, modifier);
+                other fields are ignored, and an entry that holds what the save holds
+                already is left as it is. So
                 show --json > s.json, change s.json, edit SAVE --from s.json.
 Prints each change and the name of the backup.
 )";
@@ -114,6 +125,14 @@ in the one folder found; with several found they name them and stop.
 --json prints [{"folder", "source" ("steam" or "wine"), "place"}].
 )";
 
+constexpr const char* kAdd = R"(usage: dvsav --module NAME add SAVE ITEM [MODIFIER] [--count K]
+
+Puts ITEM (an item index or id) with MODIFIER (default 0) into the first K (default 1) empty
+bag slots, in slot order, and writes the save back; their aux becomes 0. The bag takes any
+item. When the bag has fewer than K empty slots, or is not located (see show --help), nothing
+is written and dvsav fails. Prints each slot filled and the name of the backup.
+)";
+
 }  // namespace
 
 std::string helpText(Command command)
@@ -127,6 +146,7 @@ std::string helpText(Command command)
     case Command::SetStack: return kSetStack;
     case Command::Edit: return kEdit;
     case Command::Games: return kGames;
+    case Command::Add: return kAdd;
     }
     return kOverview;
 }

@@ -28,6 +28,16 @@ std::string describeSlot(const GameModule& module, const SaveDocument& document,
     return text + ", modifier " + numbered(modifier, module.modifiers.Name(modifier));
 }
 
+std::string describeBagSlot(const GameModule& module, const SaveDocument& document, int slot)
+{
+    const SlotContent content = document.bagContent(slot);
+    std::string text = content.item == SaveDocument::kEmptyItem ? std::string("item -1 (empty)")
+                                                                : "item " + numbered(content.item, module.items.Name(content.item));
+    text += ", modifier " + numbered(content.modifier, module.modifiers.Name(content.modifier));
+    if (content.aux != 0) text += ", aux " + std::to_string(content.aux);
+    return text;
+}
+
 std::string describeStack(const GameModule& module, const SaveDocument& document, int stack)
 {
     int32_t troop = document.stackTroop(stack);

@@ -1,8 +1,10 @@
-// `show SAVE`: the nine editable slots and the party stacks of one save, with names. A file
-// where either part cannot be located is no save, as in the window.
+// `show SAVE`: the nine editable slots, the party stacks and the bag of one save, with names.
+// A file where the slots or the party cannot be located is no save, as in the window; a bag
+// that is not located is reported with its reason, and the rest is shown.
 #include "cli/commands.h"
 #include "cli/json_writer.h"
 #include "cli/save_text.h"
+#include "catalogues/shown_names.h"
 #include "save/slot_names.h"
 #include "platform/codepage.h"
 
@@ -10,6 +12,42 @@ namespace dv::cli {
 namespace {
 
 std::string utf8(const std::string& narrow) { return codepage::narrowToUtf8(narrow); }
+
+// "bag": all 96 slots, or null with "bag_missing" saying why.
+void writeBagJson(JsonWriter& json, const GameModule& module, const SaveDocument& document)
+{
+    if (!document.bagLocated()) {
+        json.key("bag").null();
+        json.key("bag_missing").value(utf8(document.bagProblem()));
+        return;
+    }
+    json.key("bag").beginArray();
+    for (int slot = 0; slot < SaveDocument::kBagSlots; ++slot) {
+        const SlotContent content = document.bagContent(slot);
+        json.beginObject().key("slot").value(slot);
+        json.key("item").value(content.item).key("item_name").value(utf8(module.items.Name(content.item)));
+        json.key("modifier").value(int {content.modifier});
+        json.key("modifier_name").value(utf8(module.modifiers.Name(content.modifier)));
+        json.key("shown_name").value(utf8(shownItemName(module.items, module.modifiers, content.item, content.modifier)));
+        json.key("aux").value(int {content.aux});
+        json.endObject();
+    }
+    json.endArray();
+}
+
+// The used bag slots, after a line that counts them.
+void writeBagText(const CommandContext& context, const SaveDocument& document)
+{
+    if (!document.bagLocated()) {
+        context.out << "bag: not located (" << document.bagProblem() << ")\n";
+        return;
+    }
+    const int used = SaveDocument::kBagSlots - document.emptyBagSlots();
+    context.out << "bag: " << used << " of " << SaveDocument::kBagSlots << " slots used\n";
+    for (int slot = 0; slot < SaveDocument::kBagSlots; ++slot)
+        if (document.bagContent(slot).item != SaveDocument::kEmptyItem)
+            context.out << "bag " << slot << ": " << describeBagSlot(context.module, document, slot) << '\n';
+}
 
 void writeJson(const CommandContext& context, const SaveDocument& document)
 {
@@ -37,6 +75,7 @@ void writeJson(const CommandContext& context, const SaveDocument& document)
         json.endObject();
     }
     json.endArray();
+    writeBagJson(json, module, document);
     json.endObject();
     context.out << json.text() << '\n';
 }
@@ -50,6 +89,7 @@ void writeText(const CommandContext& context, const SaveDocument& document)
     context.out << "party: " << document.stacks() << (document.stacks() == 1 ? " stack" : " stacks") << '\n';
     for (int stack = 0; stack < document.stacks(); ++stack)
         context.out << "stack " << stack << ": " << describeStack(context.module, document, stack) << '\n';
+    writeBagText(context, document);
 }
 
 }  // namespace

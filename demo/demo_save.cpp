@@ -109,7 +109,7 @@ public:
     std::string apply(const Line& line)
     {
         std::string_view name = line.name();
-        bool repeatable = name == "slot" || name == "stack" || name == "before_stacks";
+        bool repeatable = name == "slot" || name == "bag" || name == "stack" || name == "before_stacks";
         if (!repeatable && !seen_.insert(std::string(name)).second)
             return std::string(name) + " is given twice";
 
@@ -135,6 +135,8 @@ public:
             out_.tail = tail;
         } else if (name == "slot") {
             return slot(line);
+        } else if (name == "bag") {
+            return bag(line);
         } else if (name == "slot_gap") {
             if (!line.hexBytes(0, out_.slotGap, problem)) return problem;
         } else if (name == "marker_rest") {
@@ -186,7 +188,22 @@ private:
         int k = 0;
         if (!parseBounded(line.value(0), 0, kSlotCount - 1, k)) return badValue("slot index (0 to 9)", line.value(0));
         if (!slotsSeen_.insert(k).second) return "slot " + std::to_string(k) + " is given twice";
-        SlotSpec& slot = out_.slots[static_cast<size_t>(k)];
+        return record(line, out_.slots[static_cast<size_t>(k)]);
+    }
+
+    std::string bag(const Line& line)
+    {
+        if (line.values() != 5) return "bag takes: index item aux byte6 modifier";
+        int r = 0;
+        if (!parseBounded(line.value(0), 0, kBagSlots - 1, r)) return badValue("bag index (0 to 95)", line.value(0));
+        if (!bagSeen_.insert(r).second) return "bag record " + std::to_string(r) + " is given twice";
+        if (!out_.bag) out_.bag.emplace();  // every record empty until given
+        return record(line, (*out_.bag)[static_cast<size_t>(r)]);
+    }
+
+    // Values 1 to 4 of a slot or bag line: item, aux, byte6, modifier.
+    static std::string record(const Line& line, SlotSpec& slot)
+    {
         if (!parseNumber(line.value(1), slot.item)) return badValue("item index", line.value(1));
         if (!parseBounded(line.value(2), 0, 0xFFFF, slot.aux)) return badValue("aux value (0 to 65535)", line.value(2));
         if (!parseBounded(line.value(3), 0, 0xFF, slot.byte6)) return badValue("byte (0 to 255)", line.value(3));
@@ -214,6 +231,7 @@ private:
     SaveDescription& out_;
     std::set<std::string> seen_;
     std::set<int> slotsSeen_;
+    std::set<int> bagSeen_;
 };
 
 // ---- building -----------------------------------------------------------------------------
@@ -305,9 +323,14 @@ Status buildSave(const SaveDescription& d, const std::string& fileName, DemoSave
         .run(d.run)
         .filler86(std::string(d.beforeStacks.begin(), d.beforeStacks.end()))
         .terminator(d.partyEnd, givenOrOpaque(d.partyEndRest));
-    for (int k = 0; k < kSlotCount; ++k) {
-        const SlotSpec& slot = d.slots[static_cast<size_t>(k)];
-        builder.slot(k, {.item = slot.item, .aux = slot.aux, .byte6 = slot.byte6, .modifier = slot.modifier});
+    const auto record = [](const SlotSpec& slot) {
+        return test::SaveBuilder::Slot {.item = slot.item, .aux = slot.aux, .byte6 = slot.byte6, .modifier = slot.modifier};
+    };
+    for (int k = 0; k < kSlotCount; ++k) builder.slot(k, record(d.slots[static_cast<size_t>(k)]));
+    if (d.bag) {
+        for (int r = 0; r < kBagSlots; ++r) builder.bagSlot(r, record((*d.bag)[static_cast<size_t>(r)]));
+    } else {
+        builder.noBag();
     }
     std::vector<test::SaveBuilder::Stack> stacks;
     for (const StackSpec& stack : d.stacks) stacks.push_back({stack.troop, stack.count, givenOrOpaque(stack.rest)});

@@ -10,9 +10,11 @@
 //   opaque bytes
 //   key (8 bytes) + tail (16 bytes) the last 24 bytes of the file
 //
-//   slots block: 10 slot records of 8 bytes (item int32, aux uint16, a byte, modifier byte),
-//                8 gap bytes, then the key: its first occurrence in the file (M), so the
-//                slots start at M - 88.
+//   slots block: when the description has a bag, its 96 records of the slot layout (so they
+//                end right before slot 0, from M - 88 - 768); 10 slot records of 8 bytes
+//                (item int32, aux uint16, a byte, modifier byte), 8 gap bytes, then the key:
+//                its first occurrence in the file (M), so the slots start at M - 88. Without
+//                a bag the 768 bytes before slot 0 are those of the part before the block.
 //   party block: "p_main_party" at P, 4 more bytes, the run of non-zero bytes from P + 16,
 //                the zero byte Z that ends it, 86 bytes, stack records of 16 bytes from
 //                Z + 87 (troop int32, count int32, 8 bytes), then the record whose troop
@@ -41,6 +43,7 @@ inline constexpr size_t kKeyLength = 8;
 inline constexpr size_t kTailLength = 16;  // after the key's last copy, at the end of the file
 inline constexpr size_t kSlotRecord = 8;
 inline constexpr size_t kSlotGap = 8;  // between slot 9 and the key's first occurrence
+inline constexpr int kBagSlots = 96;   // bag records, right before slot 0
 inline constexpr std::string_view kPartyMarker = "p_main_party";
 inline constexpr std::string_view kComparedMarker = "p_main_p";  // what a reader searches for
 inline constexpr size_t kMarkerRest = 4;  // bytes between the marker and P + 16
@@ -72,6 +75,8 @@ struct SaveDescription {
     std::array<size_t, 3> opaque {};  // before the first block, between the blocks, after the second
     std::optional<std::array<uint8_t, kTailLength>> tail;  // opaque bytes when unset
     std::array<SlotSpec, kSlotCount> slots {};
+    // Set when the description has bag lines; the records it does not give are empty.
+    std::optional<std::array<SlotSpec, kBagSlots>> bag;
     std::array<uint8_t, kSlotGap> slotGap {};
     std::array<uint8_t, kMarkerRest> markerRest {};
     std::string run;  // no zero byte
@@ -81,8 +86,8 @@ struct SaveDescription {
     std::optional<std::array<uint8_t, kPartyEndRest>> partyEndRest;  // opaque bytes when unset
 };
 
-// Where the parts of a built save lie: every part is present in a demo save, and partyEnd
-// is the record whose troop ends the party.
+// Where the parts of a built save lie: every part but the bag is present in a demo save, and
+// partyEnd is the record whose troop ends the party.
 using SaveLayout = test::SaveLayout;
 
 struct DemoSave {

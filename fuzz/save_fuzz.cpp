@@ -1,6 +1,6 @@
 // The save image from arbitrary bytes: the first 4 bytes (little-endian) are the troop
-// count the party is indexed with, the rest is the image. Every located slot and stack is
-// edited and read back; the image keeps its length and every byte outside the edited
+// count the party is indexed with, the rest is the image. Every located slot, bag record and
+// stack is edited and read back; the image keeps its length and every byte outside the edited
 // fields, and no field is read or written outside it.
 #include "fuzz/fuzz_check.h"
 #include "save/dvsavfile.h"
@@ -63,6 +63,34 @@ void editSlots(Dvsavfile& image, Edits& edits)
     }
 }
 
+void editBag(Dvsavfile& image, Edits& edits)
+{
+    // Reference: the bag's records end at slot 0 and are located when they all fit before it.
+    const bool fits = image.slotsLocated() && *image.EquipStart() >= Dvsavfile::kBagBeforeEquipment;
+    FUZZ_CHECK(image.bagLocated() == fits);
+    FUZZ_CHECK(image.bagLocated() == image.bagProblem().empty());
+    if (fits) FUZZ_CHECK(*image.BagStart() == *image.EquipStart() - Dvsavfile::kBagBeforeEquipment);
+    for (int r = -1; r <= Dvsavfile::kBagSlots; ++r) {
+        const bool located = fits && r >= 0 && r < Dvsavfile::kBagSlots;
+        if (!located) {
+            FUZZ_CHECK(image.bagItemPosition(r) == Dvsavfile::npos);
+            FUZZ_CHECK(image.bagItem(r) == 0);
+        }
+        const int32_t item = 0x6B6B0000 + r;
+        image.setBagItem(r, item);
+        image.setBagAux(r, 0xCAFE);
+        image.setBagModifier(r, 0x93);
+        if (!located) continue;
+        edits.field(image.bagItemPosition(r), 4);
+        edits.field(image.bagAuxPosition(r), 2);
+        edits.field(image.bagModifierPosition(r), 1);
+        FUZZ_CHECK(image.bagItemPosition(r) == *image.BagStart() + Dvsavfile::kSlotRecord * static_cast<size_t>(r));
+        FUZZ_CHECK(image.bagItem(r) == item);
+        FUZZ_CHECK(image.bagAux(r) == 0xCAFE);
+        FUZZ_CHECK(image.bagModifier(r) == 0x93);
+    }
+}
+
 void editStacks(Dvsavfile& image, Edits& edits)
 {
     const int stacks = image.PartyStacks();
@@ -111,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Edits edits(input.size());
     editSlots(image, edits);
+    editBag(image, edits);
     editStacks(image, edits);
 
     // The bytes a save would write: the same length, and only the edited fields changed.

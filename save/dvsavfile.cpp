@@ -74,6 +74,7 @@ void Dvsavfile::LoadBytes(std::string bytes, const std::string& path)
     // Stack positions of the previous file would point into the wrong bytes.
     partyStacks_ = 0;
     locateSlots();
+    locateBag();
     locateParty();
 }
 
@@ -97,6 +98,23 @@ void Dvsavfile::locateSlots()
         return;
     }
     equipStart_ = m - kSlotsBeforeKey;
+}
+
+void Dvsavfile::locateBag()
+{
+    bagStart_.reset();
+    bagProblem_.clear();
+    if (!equipStart_) {
+        bagProblem_ = "the equipment slots, which the bag ends at, could not be located";
+        return;
+    }
+    if (*equipStart_ < kBagBeforeEquipment) {
+        bagProblem_ = "the equipment slots start " + std::to_string(*equipStart_) + " bytes from the start of the file, " +
+                      "too close for the " + std::to_string(kBagBeforeEquipment) + " bytes of the bag before them";
+        return;
+    }
+    // The records end at EquipStart, which lies inside the file, so all of them do.
+    bagStart_ = *equipStart_ - kBagBeforeEquipment;
 }
 
 void Dvsavfile::locateParty()
@@ -150,6 +168,12 @@ size_t Dvsavfile::slotField(int k, size_t offset) const
     return *equipStart_ + kSlotRecord * static_cast<size_t>(k) + offset;
 }
 
+size_t Dvsavfile::bagField(int r, size_t offset) const
+{
+    if (!bagStart_ || r < 0 || r >= kBagSlots) return npos;
+    return *bagStart_ + kSlotRecord * static_cast<size_t>(r) + offset;
+}
+
 size_t Dvsavfile::stackField(int i, size_t offset) const
 {
     if (!partyStart_ || i < 0 || i >= partyStacks_) return npos;
@@ -181,6 +205,13 @@ int8_t Dvsavfile::slotModifier(int k) const { return readField<int8_t>(slotModif
 void Dvsavfile::setSlotItem(int k, int32_t item) { writeField(slotItemPosition(k), item); }
 void Dvsavfile::setSlotAux(int k, uint16_t aux) { writeField(slotAuxPosition(k), aux); }
 void Dvsavfile::setSlotModifier(int k, uint8_t modifier) { writeField(slotModifierPosition(k), modifier); }
+
+int32_t Dvsavfile::bagItem(int r) const { return readField<int32_t>(bagItemPosition(r)); }
+uint16_t Dvsavfile::bagAux(int r) const { return readField<uint16_t>(bagAuxPosition(r)); }
+uint8_t Dvsavfile::bagModifier(int r) const { return readField<uint8_t>(bagModifierPosition(r)); }
+void Dvsavfile::setBagItem(int r, int32_t item) { writeField(bagItemPosition(r), item); }
+void Dvsavfile::setBagAux(int r, uint16_t aux) { writeField(bagAuxPosition(r), aux); }
+void Dvsavfile::setBagModifier(int r, uint8_t modifier) { writeField(bagModifierPosition(r), modifier); }
 
 int32_t Dvsavfile::stackTroop(int i) const { return readField<int32_t>(stackTroopPosition(i)); }
 int32_t Dvsavfile::stackCount(int i) const { return readField<int32_t>(stackCountPosition(i)); }

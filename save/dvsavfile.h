@@ -1,13 +1,17 @@
 #pragma once
 // The save image: the bytes of one save file in one buffer, and the positions inside it of
-// the player's ten equipment slots and the stacks of the main party. The format is never
-// parsed as a whole; the two places are found by byte-pattern search, fields are patched
-// in place, and the buffer is written back byte for byte.
+// the player's ten equipment slots, the player's bag and the stacks of the main party. The
+// format is never parsed as a whole; the places are found by byte-pattern search and fixed
+// distances, fields are patched in place, and the buffer is written back byte for byte.
 //
 // Layout relied on (all integers little-endian):
 //   key      the 8 bytes at Size - 24; M is its first occurrence in the file
 //   slots    10 records of 8 bytes from M - 88 (8 unread bytes lie between slot 9 and the
 //            key): item (int32), aux (uint16), one byte never touched, modifier (int8)
+//   bag      96 records of the slot layout from EquipStart - 768, ending right before slot 0;
+//            located only when EquipStart is at least 768. This place was found in real
+//            saves, not stated by the format, so the save document uses the bag only when
+//            its records hold what a bag holds (see SaveDocument::bagLocated)
 //   marker   "p_main_p" (only these 8 bytes are compared) first occurs at P; from P + 16,
 //            counted from the marker's start, a run of non-zero bytes ends at the zero
 //            byte Z
@@ -41,6 +45,9 @@ public:
     static constexpr size_t kSlotItemOffset = 0;
     static constexpr size_t kSlotAuxOffset = 4;
     static constexpr size_t kSlotModifierOffset = 7;
+    static constexpr int kBagSlots = 96;
+    // The bag's records end where slot 0 starts.
+    static constexpr size_t kBagBeforeEquipment = kSlotRecord * kBagSlots;
     static constexpr std::string_view kPartyMarker = "p_main_p";
     static constexpr size_t kRunSkipFromMarker = 16;
     static constexpr size_t kStacksAfterZero = 87;
@@ -53,10 +60,10 @@ public:
     static constexpr size_t npos = static_cast<size_t>(-1);
 
     // Reads the file named by `path` (a Windows-style path, mapped by the path layer) and
-    // locates the slots and the party start. A file that was read but whose slots or party
-    // could not be located still loads; ask slotsLocated()/partyLocated(). On failure (not
-    // found, a folder, no permission, read error, too large) the image is left exactly as it
-    // was: buffer, positions, stacks and loaded path.
+    // locates the slots, the bag and the party start. A file that was read but whose slots,
+    // bag or party could not be located still loads; ask slotsLocated()/bagLocated()/
+    // partyLocated(). On failure (not found, a folder, no permission, read error, too large)
+    // the image is left exactly as it was: buffer, positions, stacks and loaded path.
     // After a successful Load the party holds no stacks until IndexParty.
     // `stamp`, when given, receives the file's stamp taken from the descriptor its bytes
     // were read through, for telling later whether the file changed on disk.
@@ -82,18 +89,29 @@ public:
 
     bool slotsLocated() const { return equipStart_.has_value(); }
     bool partyLocated() const { return partyStart_.has_value(); }
-    // Why the slots or the party could not be located (empty when they were, or when
-    // nothing is loaded).
+    // Whether the bag's 96 records lie inside the file; what they hold is not judged here.
+    bool bagLocated() const { return bagStart_.has_value(); }
+    // Why the slots, the party or the bag could not be located (empty when they were, or
+    // when nothing is loaded).
     const std::string& slotsProblem() const { return slotsProblem_; }
     const std::string& partyProblem() const { return partyProblem_; }
+    const std::string& bagProblem() const { return bagProblem_; }
 
     std::optional<size_t> EquipStart() const { return equipStart_; }
     std::optional<size_t> PartyStart() const { return partyStart_; }
+    // EquipStart - 768 when the bag is located.
+    std::optional<size_t> BagStart() const { return bagStart_; }
     // Offsets of slot k's fields (k in 0..9); npos when the slots are not located or k is
     // out of range.
     size_t slotItemPosition(int k) const { return slotField(k, kSlotItemOffset); }
     size_t slotAuxPosition(int k) const { return slotField(k, kSlotAuxOffset); }
     size_t slotModifierPosition(int k) const { return slotField(k, kSlotModifierOffset); }
+
+    // Offsets of bag record r's fields (r in 0..95), laid out as a slot's; npos when the bag
+    // is not located or r is out of range.
+    size_t bagItemPosition(int r) const { return bagField(r, kSlotItemOffset); }
+    size_t bagAuxPosition(int r) const { return bagField(r, kSlotAuxOffset); }
+    size_t bagModifierPosition(int r) const { return bagField(r, kSlotModifierOffset); }
 
     int PartyStacks() const { return partyStacks_; }
     // Offsets of stack i's fields (i in 0..PartyStacks()-1); npos otherwise.
@@ -108,6 +126,14 @@ public:
     void setSlotItem(int k, int32_t item);
     void setSlotAux(int k, uint16_t aux);
     void setSlotModifier(int k, uint8_t modifier);
+    // The bag's modifier byte is read unsigned: it is a catalogue index, judged against the
+    // modifier count.
+    int32_t bagItem(int r) const;
+    uint16_t bagAux(int r) const;
+    uint8_t bagModifier(int r) const;
+    void setBagItem(int r, int32_t item);
+    void setBagAux(int r, uint16_t aux);
+    void setBagModifier(int r, uint8_t modifier);
     int32_t stackTroop(int i) const;
     int32_t stackCount(int i) const;
     void setStackTroop(int i, int32_t troop);
@@ -116,7 +142,9 @@ public:
 private:
     void locateSlots();
     void locateParty();
+    void locateBag();
     size_t slotField(int k, size_t offset) const;
+    size_t bagField(int r, size_t offset) const;
     size_t stackField(int i, size_t offset) const;
     // A little-endian field at `at`; nothing is read or written unless all its bytes fit.
     template <typename T>
@@ -129,8 +157,10 @@ private:
     std::string loadedPath_;
     std::optional<size_t> equipStart_;
     std::optional<size_t> partyStart_;
+    std::optional<size_t> bagStart_;
     std::string slotsProblem_;
     std::string partyProblem_;
+    std::string bagProblem_;
     int partyStacks_ = 0;
 };
 

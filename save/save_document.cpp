@@ -12,6 +12,29 @@ std::string range(int32_t first, int32_t last)
     return std::to_string(first) + " to " + std::to_string(last);
 }
 
+// Why the bag records of `image` do not hold what a bag holds; empty when they do.
+std::string bagDoubt(const Dvsavfile& image, const CatalogueCounts& counts)
+{
+    if (!image.bagLocated()) return image.bagProblem();
+    const auto notABag = [&image](int slot, const std::string& holds) {
+        return "the " + std::to_string(Dvsavfile::kBagBeforeEquipment) + " bytes before the equipment slots are not a bag: " +
+               "bag record " + std::to_string(slot) + " (byte " + std::to_string(image.bagItemPosition(slot)) + ") holds " +
+               holds;
+    };
+    for (int slot = 0; slot < Dvsavfile::kBagSlots; ++slot) {
+        const int32_t item = image.bagItem(slot);
+        if (item == SaveDocument::kEmptyItem) continue;
+        if (item < 0 || item >= counts.items)
+            return notABag(slot, "item " + std::to_string(item) + ", neither -1 nor in the item catalogue (" +
+                                     (counts.items > 0 ? range(0, counts.items - 1) : std::string("it is empty")) + ")");
+        const int32_t modifier = image.bagModifier(slot);
+        if (modifier >= counts.modifiers)
+            return notABag(slot, "modifier " + std::to_string(modifier) + ", not below the modifier count " +
+                                     std::to_string(counts.modifiers));
+    }
+    return {};
+}
+
 }  // namespace
 
 Status SaveDocument::isSave(const Dvsavfile& image)
@@ -44,6 +67,8 @@ Status SaveDocument::load(const std::string& path, const CatalogueCounts& counts
     originals_.clear();
     counts_ = counts;
     fileSystemPath_ = paths::resolve(path).string();
+    bagProblem_ = bagDoubt(image_, counts_);
+    bagLocated_ = bagProblem_.empty();
     return Status::success();
 }
 
@@ -53,6 +78,12 @@ Status SaveDocument::setSlot(int slot, int32_t item, int32_t modifier)
     if (slot < 0 || slot >= kEditableSlots)
         return Status::failure(path(), "slot " + std::to_string(slot) + " is not an equipment slot (" +
                                            range(0, kEditableSlots - 1) + ")");
+    if (Status choice = checkItemChoice(item, modifier); !choice) return choice;
+    return restoreSlot(slot, {.item = item, .aux = 0, .modifier = static_cast<uint8_t>(modifier)});
+}
+
+Status SaveDocument::checkItemChoice(int32_t item, int32_t modifier) const
+{
     if (item != kEmptyItem && (item < 0 || item >= counts_.items))
         return Status::failure(path(), "item " + std::to_string(item) + " is not in the item catalogue (" +
                                            (counts_.items > 0 ? range(0, counts_.items - 1) : std::string("it is empty")) +
@@ -65,7 +96,7 @@ Status SaveDocument::setSlot(int slot, int32_t item, int32_t modifier)
     if (modifier > kMaxStoredModifier)
         return Status::failure(path(), "modifier " + std::to_string(modifier) + " does not fit the slot's byte (0 to " +
                                            std::to_string(kMaxStoredModifier) + ")");
-    return restoreSlot(slot, {.item = item, .aux = 0, .modifier = static_cast<uint8_t>(modifier)});
+    return Status::success();
 }
 
 Status SaveDocument::setStack(int stack, int32_t troop, int32_t count)
@@ -110,6 +141,85 @@ Status SaveDocument::restoreStack(int stack, const StackContent& content)
     noteOriginal(image_.stackTroopPosition(stack), Dvsavfile::kStackCountOffset + sizeof(int32_t));
     image_.setStackTroop(stack, content.troop);
     image_.setStackCount(stack, content.count);
+    return Status::success();
+}
+
+Status SaveDocument::checkBagSlot(int slot) const
+{
+    if (!loaded()) return Status::failure({}, "no save is loaded");
+    if (!bagLocated_)
+        return Status::failure(path(), "the bag is not located, so it cannot be edited (" + bagProblem_ + ")");
+    if (slot < 0 || slot >= kBagSlots)
+        return Status::failure(path(), "bag slot " + std::to_string(slot) + " is not in the bag (" +
+                                           range(0, kBagSlots - 1) + ")");
+    return Status::success();
+}
+
+SlotContent SaveDocument::bagContent(int slot) const
+{
+    if (!bagLocated_ || slot < 0 || slot >= kBagSlots) return {};
+    return {image_.bagItem(slot), image_.bagAux(slot), image_.bagModifier(slot)};
+}
+
+int SaveDocument::emptyBagSlots() const
+{
+    if (!bagLocated_) return 0;
+    int empty = 0;
+    for (int slot = 0; slot < kBagSlots; ++slot) empty += image_.bagItem(slot) == kEmptyItem;
+    return empty;
+}
+
+Status SaveDocument::setBagSlot(int slot, int32_t item, int32_t modifier)
+{
+    if (Status editable = checkBagSlot(slot); !editable) return editable;
+    if (Status choice = checkItemChoice(item, modifier); !choice) return choice;
+    return restoreBagSlot(slot, {.item = item, .aux = 0, .modifier = static_cast<uint8_t>(modifier)});
+}
+
+Status SaveDocument::clearBagSlot(int slot) { return restoreBagSlot(slot, SlotContent {}); }
+
+Status SaveDocument::moveBagSlot(int from, int to)
+{
+    if (Status editable = checkBagSlot(from); !editable) return editable;
+    if (Status editable = checkBagSlot(to); !editable) return editable;
+    const SlotContent moving = bagContent(from);
+    const SlotContent there = bagContent(to);
+    (void)restoreBagSlot(from, there);
+    (void)restoreBagSlot(to, moving);
+    return Status::success();
+}
+
+Status SaveDocument::restoreBagSlot(int slot, const SlotContent& content)
+{
+    if (Status editable = checkBagSlot(slot); !editable) return editable;
+    noteOriginal(image_.bagItemPosition(slot), Dvsavfile::kSlotRecord);
+    image_.setBagItem(slot, content.item);
+    image_.setBagAux(slot, content.aux);
+    image_.setBagModifier(slot, content.modifier);
+    return Status::success();
+}
+
+Status SaveDocument::addToBag(int32_t item, int32_t modifier, int count, std::vector<int>& filled)
+{
+    filled.clear();
+    if (Status editable = checkBagSlot(0); !editable) return editable;
+    if (item == kEmptyItem)
+        return Status::failure(path(), "-1 is no item, so there is nothing to put into the bag");
+    if (Status choice = checkItemChoice(item, modifier); !choice) return choice;
+    if (count < 1)
+        return Status::failure(path(), "cannot put " + std::to_string(count) + " items into the bag (at least 1)");
+    std::vector<int> empty;
+    for (int slot = 0; slot < kBagSlots && static_cast<int>(empty.size()) < count; ++slot)
+        if (image_.bagItem(slot) == kEmptyItem) empty.push_back(slot);
+    if (static_cast<int>(empty.size()) < count) {
+        const size_t emptyCount = empty.size();
+        return Status::failure(path(), "the bag has " + std::to_string(emptyCount) +
+                                           (emptyCount == 1 ? " empty slot" : " empty slots") +
+                                           ", fewer than the " + std::to_string(count) +
+                                           " asked for; nothing was put into it");
+    }
+    for (int slot : empty) (void)setBagSlot(slot, item, modifier);
+    filled = std::move(empty);
     return Status::success();
 }
 

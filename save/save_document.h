@@ -11,10 +11,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace dv {
 
-// What one equipment slot holds, as stored.
+// What one equipment slot or bag slot holds, as stored.
 struct SlotContent {
     int32_t item = -1;
     uint16_t aux = 0;
@@ -42,6 +43,7 @@ public:
     static constexpr int32_t kMinStackCount = 1;
     static constexpr int32_t kMaxStackCount = 500;
     static constexpr int kEditableSlots = Dvsavfile::kEditableSlots;
+    static constexpr int kBagSlots = Dvsavfile::kBagSlots;
     // A slot stores its modifier in one byte.
     static constexpr int32_t kMaxStoredModifier = 255;
 
@@ -50,7 +52,8 @@ public:
     static int32_t slotItemForChoice(int32_t itemIndex) { return itemIndex <= 0 ? kEmptyItem : itemIndex; }
 
     // Reads `path` (Windows-style, as built; the path layer maps it once, here) whole,
-    // locates the slots and the party and counts the party stacks below counts.troops.
+    // locates the slots and the party, counts the party stacks below counts.troops and
+    // judges the bag (see bagLocated).
     // A file that cannot be read, or that was read but is not a save (see isSave), fails
     // naming it and the reason, and the document keeps what it held: a file that is not a
     // save is never edited or written.
@@ -90,8 +93,41 @@ public:
     [[nodiscard]] Status restoreSlot(int slot, const SlotContent& content);
     [[nodiscard]] Status restoreStack(int stack, const StackContent& content);
 
-    // How many slots and stacks differ from the file as it was loaded or last written; an
-    // edit that is undone, or that put back what was there, is no change.
+    // The bag: 96 slots of the slot layout before the equipment. It is used only when its
+    // records lie inside the file and every one holds -1 (empty), or an item of the
+    // catalogue (0 to counts.items - 1) with a modifier below counts.modifiers (the modifier
+    // byte read unsigned); an empty record's other bytes are not judged. Judged once, at
+    // load. A save whose bag is not located is still a save: its bag is neither shown nor
+    // edited, and every bag edit fails naming bagProblem().
+    bool bagLocated() const { return bagLocated_; }
+    // Why the bag is not located (empty when it is, or when nothing is loaded).
+    const std::string& bagProblem() const { return bagProblem_; }
+
+    // What bag slot `slot` (0 to 95) holds; an empty SlotContent (item -1) when the bag is
+    // not located or the slot is out of range.
+    SlotContent bagContent(int slot) const;
+    // How many bag slots hold item -1; 0 when the bag is not located.
+    int emptyBagSlots() const;
+    // Puts `item` with `modifier` into bag slot `slot` (0 to 95), its aux becoming 0: the
+    // item and modifier rules of setSlot, with no fit rule (the bag takes any item); item -1
+    // empties the slot. Fails, changing nothing, for a value out of range or a bag that is
+    // not located.
+    [[nodiscard]] Status setBagSlot(int slot, int32_t item, int32_t modifier);
+    // Empties bag slot `slot`: item -1, aux 0, modifier 0.
+    [[nodiscard]] Status clearBagSlot(int slot);
+    // Swaps what bag slots `from` and `to` hold (item, aux and modifier; moving onto an empty
+    // slot is a swap with it). The same slot twice changes nothing.
+    [[nodiscard]] Status moveBagSlot(int from, int to);
+    // Puts back what a bag slot held (undo, redo). Fails, changing nothing, only for a slot
+    // that is not there or a bag that is not located.
+    [[nodiscard]] Status restoreBagSlot(int slot, const SlotContent& content);
+    // Puts `item` (0 to counts.items - 1) with `modifier` into the first `count` (at least 1)
+    // empty bag slots, in slot order, each as setBagSlot does; `filled` receives their
+    // numbers. All or nothing: fails, changing nothing, when the bag has fewer empty slots.
+    [[nodiscard]] Status addToBag(int32_t item, int32_t modifier, int count, std::vector<int>& filled);
+
+    // How many slots, bag slots and stacks differ from the file as it was loaded or last
+    // written; an edit that is undone, or that put back what was there, is no change.
     int changedRecords() const;
     bool hasChanges() const { return changedRecords() > 0; }
 
@@ -108,6 +144,10 @@ public:
     void setLockWait(std::chrono::milliseconds wait) { writer_.setLockWait(wait); }
 
 private:
+    // Whether `item` (-1 or a catalogue index) and `modifier` may be put into a slot.
+    Status checkItemChoice(int32_t item, int32_t modifier) const;
+    // Whether bag slot `slot` can be edited: a save is loaded, its bag located, the slot in range.
+    Status checkBagSlot(int slot) const;
     // Keeps the bytes of the record at `position` as they were loaded, before its first edit.
     void noteOriginal(size_t position, size_t length);
 
@@ -115,6 +155,8 @@ private:
     SaveWriter writer_;
     CatalogueCounts counts_;
     std::string fileSystemPath_;
+    bool bagLocated_ = false;
+    std::string bagProblem_;
     // Record position -> its bytes as loaded or last written, for every record edited since.
     std::map<size_t, std::string> originals_;
 };

@@ -121,8 +121,8 @@ TEST(Arguments, UsageErrors)
         {{"--module", "Vale", "catalogue", "weapons"}, "unknown catalogue 'weapons'"},
         {{"--module", "Vale", "set-slot", "s", "10", "1"}, "unknown slot '10'"},
         {{"--module", "Vale", "set-slot", "s", "", "1"}, "unknown slot ''"},
-        {{"--module", "Vale", "edit", "s"}, "edit: give the edits with --slot, --stack or --from"},
-        {{"--module", "Vale", "show", "s", "--slot", "head=1"}, "--slot, --stack and --from are for the edit command"},
+        {{"--module", "Vale", "edit", "s"}, "edit: give the edits with --slot, --stack, --bag or --from"},
+        {{"--module", "Vale", "show", "s", "--slot", "head=1"}, "--slot, --stack, --bag and --from are for the edit command"},
         {{"--module", "Vale", "edit", "s", "--slot", "head"}, "--slot 'head' must be SLOT=ITEM or SLOT=ITEM:MODIFIER"},
         {{"--module", "Vale", "edit", "s", "--slot", "feet=1"}, "unknown slot 'feet'"},
         {{"--module", "Vale", "edit", "s", "--slot", "head=1:"}, "--slot 'head=1:' must be SLOT=ITEM"},
@@ -135,6 +135,62 @@ TEST(Arguments, UsageErrors)
         ParsedArguments p = parse(c.args);
         EXPECT_EQ(p.outcome.kind(), Outcome::Kind::Usage) << c.message;
         EXPECT_EQ(p.outcome.exitStatus(), 2);
+        EXPECT_EQ(p.outcome.message().rfind(c.message, 0), 0u) << p.outcome.message();
+    }
+}
+
+TEST(Arguments, BagEditsAndAdd)
+{
+    ParsedArguments edit = parse({"--module", "M", "edit", "sg.sav", "--bag", "0=none", "--bag=95=itm_1:imod_2", "--bag", "+7=3"});
+    ASSERT_TRUE(edit.outcome) << edit.outcome.message();
+    ASSERT_EQ(edit.arguments.bagEdits.size(), 3u);
+    EXPECT_EQ(edit.arguments.bagEdits[0].slot, 0);
+    EXPECT_EQ(edit.arguments.bagEdits[0].item, "none");
+    EXPECT_EQ(edit.arguments.bagEdits[0].modifier, "0");
+    EXPECT_EQ(edit.arguments.bagEdits[1].slot, 95);
+    EXPECT_EQ(edit.arguments.bagEdits[1].item, "itm_1");
+    EXPECT_EQ(edit.arguments.bagEdits[1].modifier, "imod_2");
+    EXPECT_EQ(edit.arguments.bagEdits[1].source, "--bag 95=itm_1:imod_2");
+    EXPECT_EQ(edit.arguments.bagEdits[2].slot, 7);
+    EXPECT_TRUE(edit.arguments.slotEdits.empty());
+
+    ParsedArguments add = parse({"--module", "M", "add", "sg.sav", "itm_spear", "imod_heavy", "--count", "5"});
+    ASSERT_TRUE(add.outcome) << add.outcome.message();
+    EXPECT_EQ(add.arguments.command, Command::Add);
+    EXPECT_EQ(add.arguments.save, "sg.sav");
+    EXPECT_EQ(add.arguments.addItem, "itm_spear");
+    EXPECT_EQ(add.arguments.addModifier, "imod_heavy");
+    EXPECT_EQ(add.arguments.addCount, 5);
+
+    ParsedArguments one = parse({"--module", "M", "add", "sg.sav", "3"});
+    ASSERT_TRUE(one.outcome) << one.outcome.message();
+    EXPECT_EQ(one.arguments.addModifier, "0");
+    EXPECT_EQ(one.arguments.addCount, 1);
+    // More than the bag can hold is the save's answer, not a usage error.
+    EXPECT_EQ(parse({"--module", "M", "add", "sg.sav", "3", "--count=99999999999"}).arguments.addCount, INT32_MAX);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case usage[] = {
+        {{"--module", "M", "edit", "s", "--bag", "96=1"}, "unknown bag slot '96'; use 0 to 95"},
+        {{"--module", "M", "edit", "s", "--bag", "-1=1"}, "unknown bag slot '-1'"},
+        {{"--module", "M", "edit", "s", "--bag", "head=1"}, "unknown bag slot 'head'"},
+        {{"--module", "M", "edit", "s", "--bag", "4"}, "--bag '4' must be N=ITEM or N=ITEM:MODIFIER"},
+        {{"--module", "M", "edit", "s", "--bag", "4=1:"}, "--bag '4=1:' must be N=ITEM"},
+        {{"--module", "M", "show", "s", "--bag", "4=1"}, "--slot, --stack, --bag and --from are for the edit command"},
+        {{"--module", "M", "add", "s"}, "add: too few arguments"},
+        {{"--module", "M", "add", "s", "1", "2", "3"}, "add: too many arguments"},
+        {{"--module", "M", "add", "s", "1", "--count", "0"}, "--count '0' must be a whole number from 1"},
+        {{"--module", "M", "add", "s", "1", "--count", "two"}, "--count 'two' must be a whole number from 1"},
+        {{"--module", "M", "add", "s", "1", "--count"}, "--count needs a value"},
+        {{"--module", "M", "edit", "s", "--bag", "1=1", "--count", "2"}, "--count is for the add command"},
+        {{"--module", "M", "add", "s", "1", "--json"}, "add takes no --json"},
+    };
+    for (const Case& c : usage) {
+        ParsedArguments p = parse(c.args);
+        EXPECT_EQ(p.outcome.kind(), Outcome::Kind::Usage) << c.message;
         EXPECT_EQ(p.outcome.message().rfind(c.message, 0), 0u) << p.outcome.message();
     }
 }

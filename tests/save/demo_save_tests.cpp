@@ -8,6 +8,7 @@
 #include "lang/languagedb.h"
 #include "platform/paths.h"
 #include "save/dvsavfile.h"
+#include "save/save_document.h"
 #include "support/narrow_set_scope.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
@@ -59,11 +60,12 @@ void loadModule(const std::string& module, Catalogues& out)
 struct DemoSaveCase {
     const char* module;
     const char* name;
+    bool bag;  // the 768 bytes before the slots are a bag; otherwise the editor refuses them
 };
 
 void PrintTo(const DemoSaveCase& c, std::ostream* out) { *out << c.module << "/" << c.name; }
 
-const DemoSaveCase kDemoSaves[] = {{"Vale", "sg00"}, {"Vale", "sg01"}, {"Trial", "sg00"}};
+const DemoSaveCase kDemoSaves[] = {{"Vale", "sg00", true}, {"Vale", "sg01", true}, {"Trial", "sg00", false}};
 
 class DemoSaveFile : public ::testing::TestWithParam<DemoSaveCase> {
 protected:
@@ -130,6 +132,41 @@ TEST_P(DemoSaveFile, EditorFindsTheDescribedSlotsAndStacks)
     EXPECT_GE(description.partyEnd, module.troops.Count());
 }
 
+TEST_P(DemoSaveFile, EditorFindsTheDescribedBagOrRefusesTheRegion)
+{
+    demo::SaveDescription description;
+    Status status = demo::readDescription(descriptionFile(), description);
+    ASSERT_TRUE(status) << status.message();
+    demo::DemoSave built;
+    ASSERT_TRUE(demo::buildSave(description, descriptionFile().string(), built));
+    ASSERT_EQ(description.bag.has_value(), GetParam().bag);
+    Catalogues module;
+    ASSERT_NO_FATAL_FAILURE(loadModule(GetParam().module, module));
+
+    SaveDocument document;
+    status = document.load(builtFile().string(), {module.items.Count(), module.modifiers.Count(), module.troops.Count()});
+    ASSERT_TRUE(status) << status.message();
+    if (!GetParam().bag) {
+        EXPECT_FALSE(built.layout.bagStart);
+        EXPECT_FALSE(document.bagLocated());
+        EXPECT_NE(document.bagProblem().find("are not a bag"), std::string::npos) << document.bagProblem();
+        return;
+    }
+    ASSERT_TRUE(document.bagLocated()) << document.bagProblem();
+    EXPECT_EQ(document.image().BagStart(), built.layout.bagStart);
+    int used = 0;
+    for (int r = 0; r < demo::kBagSlots; ++r) {
+        const demo::SlotSpec& record = (*description.bag)[static_cast<size_t>(r)];
+        SCOPED_TRACE("bag record " + std::to_string(r));
+        EXPECT_EQ(document.bagContent(r), (SlotContent {record.item, record.aux, record.modifier}));
+        EXPECT_EQ(static_cast<uint8_t>(document.image().bytes()[document.image().bagItemPosition(r) + 6]), record.byte6);
+        used += record.item != -1;
+    }
+    // Some used slots, some with what is left of them.
+    EXPECT_GE(used, 5);
+    EXPECT_EQ(document.emptyBagSlots(), demo::kBagSlots - used);
+}
+
 INSTANTIATE_TEST_SUITE_P(Demo, DemoSaveFile, ::testing::ValuesIn(kDemoSaves),
                          [](const auto& info) { return std::string(info.param.module) + "_" + info.param.name; });
 
@@ -156,6 +193,24 @@ TEST(DemoSaveContents, Sg00OfValeHoldsTheCompanyOnTheRoad)
     for (int i = 0; i < image.PartyStacks(); ++i) {
         EXPECT_EQ(vale.troops.Name(image.stackTroop(i)), party[static_cast<size_t>(i)].first) << "stack " << i;
         EXPECT_EQ(image.stackCount(i), party[static_cast<size_t>(i)].second) << "stack " << i;
+    }
+
+    // The bag: arrows and a shield partly used, spare arms and armour, a pack mule.
+    struct BagRecord {
+        int slot;
+        std::string item;
+        std::string modifier;
+        uint16_t aux;
+    };
+    const BagRecord bag[] = {{0, "Arrows", "Plain", 17},         {1, "Short_Sword", "Cheap", 0},
+                             {2, "Leather_Jerkin", "Battered", 0}, {3, "Round_Shield", "Plain", 54},
+                             {4, "0", "Plain", 0},                {5, "Pack_Mule", "Swaybacked", 40},
+                             {9, "Leather_Cap", "Plain", 0}};
+    ASSERT_TRUE(image.bagLocated());
+    for (const BagRecord& record : bag) {
+        EXPECT_EQ(vale.items.Name(image.bagItem(record.slot)), record.item) << "bag " << record.slot;
+        EXPECT_EQ(vale.modifiers.Name(image.bagModifier(record.slot)), record.modifier) << "bag " << record.slot;
+        EXPECT_EQ(image.bagAux(record.slot), record.aux) << "bag " << record.slot;
     }
 }
 
@@ -197,7 +252,29 @@ TEST(DemoSaveGenerator, BuildsTheLayoutAReaderFinds)
         EXPECT_EQ(image.stackTroop(1), 3);
         EXPECT_EQ(image.stackCount(1), 7);
         EXPECT_EQ(save.bytes.size(), 1500 + (80 + 8 + 8) + (16 + 4 + 1 + 86 + 2 * 16 + 16) + 24u);
+        EXPECT_FALSE(save.layout.bagStart) << "no bag lines, no bag";
     }
+}
+
+TEST(DemoSaveGenerator, BagLinesPutTheBagRightBeforeTheSlots)
+{
+    demo::SaveDescription description;
+    ASSERT_TRUE(demo::parseDescription(baseDescription() + "bag 0 7 5 1 2\nbag 95 3 0 0 1 # last\n", "t.txt", description));
+    demo::DemoSave save;
+    ASSERT_TRUE(demo::buildSave(description, "t.txt", save));
+    ASSERT_TRUE(save.layout.bagStart);
+    EXPECT_EQ(*save.layout.bagStart + 768, *save.layout.equipStart);
+    EXPECT_EQ(save.bytes.size(), 1500 + 768 + (80 + 8 + 8) + (16 + 4 + 1 + 86 + 2 * 16 + 16) + 24u);
+
+    Dvsavfile image;
+    image.LoadBytes(save.bytes, "t.sav");
+    ASSERT_TRUE(image.bagLocated());
+    EXPECT_EQ(image.BagStart(), save.layout.bagStart);
+    EXPECT_EQ(image.bagItem(0), 7);
+    EXPECT_EQ(image.bagAux(0), 5);
+    EXPECT_EQ(image.bagModifier(0), 2);
+    EXPECT_EQ(image.bagItem(95), 3);
+    for (int r = 1; r < 95; ++r) EXPECT_EQ(image.bagItem(r), -1) << "record " << r << " is empty";
 }
 
 struct RejectedCase {
@@ -218,6 +295,9 @@ const RejectedCase kRejected[] = {
     {"a modifier beyond a byte", "slot 2 -1 0 0 0", "slot 2 -1 0 0 256", "\"256\" is not a valid modifier"},
     {"a short key", "key 11 22 33 44 55 66 77 88", "key 11 22 33", "key takes 8 hex bytes here, not 3"},
     {"an unknown setting", "run Band", "run Band\nrunn x", "line 18: unknown setting \"runn\""},
+    {"a bag record beyond 95", "run Band", "run Band\nbag 96 1 0 0 0", "\"96\" is not a valid bag index (0 to 95)"},
+    {"a bag record given twice", "run Band", "run Band\nbag 4 1 0 0 0\nbag 4 2 0 0 0", "line 19: bag record 4 is given twice"},
+    {"a bag line without its modifier", "run Band", "run Band\nbag 4 1 0 0", "bag takes: index item aux byte6 modifier"},
 };
 
 TEST(DemoSaveGenerator, RefusesDescriptionsThatBreakTheLayout)

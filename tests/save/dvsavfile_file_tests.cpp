@@ -172,15 +172,15 @@ TEST(DvsavfileFile, SaveOverALongerFileLeavesExactlyTheImage)
     TempFolder dir;
     SaveBuilder builder;
     const size_t withoutPadding = builder.padding("").build().size();
-    const std::string bytes = builder.padding(std::string(1000 - withoutPadding, 'q')).build();
-    ASSERT_EQ(bytes.size(), 1000u);
+    const std::string bytes = builder.padding(std::string(2000 - withoutPadding, 'q')).build();
+    ASSERT_EQ(bytes.size(), 2000u);
     test::writeFile(dir / "sg00.sav", bytes);
     Dvsavfile image;
     ASSERT_TRUE(image.Load((dir / "sg00.sav").string()));
     test::writeFile(dir / "sg01.sav", std::string(5000, 'L'));
 
     ASSERT_TRUE(image.Save((dir / "sg01.sav").string()));
-    EXPECT_EQ(fs::file_size(dir / "sg01.sav"), 1000u);
+    EXPECT_EQ(fs::file_size(dir / "sg01.sav"), 2000u);
     EXPECT_EQ(test::readFile(dir / "sg01.sav"), bytes);
 }
 

@@ -73,7 +73,7 @@ TEST(DvsavfileLayout, EarliestOccurrenceOfTheKeyIsUsed)
 TEST(DvsavfileLayout, KeyExactly88BytesFromTheStartPutsSlotsAtZero)
 {
     SaveBuilder builder;
-    builder.head("");
+    builder.head("").noBag();
     Dvsavfile image = loaded(builder.build());
     ASSERT_TRUE(image.slotsLocated());
     EXPECT_EQ(image.EquipStart(), 0u);

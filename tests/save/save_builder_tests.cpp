@@ -38,13 +38,15 @@ TEST(SaveBuilder, EveryShapePutsThePartsWhereTheReaderFindsThem)
             .middle(Part::opaque(200))
             .padding(Part::opaque(100))
             .slot(4, {.item = 12, .aux = 7, .byte6 = 0x44, .modifier = 3})
+            .bagSlot(95, {.item = 9, .aux = 6, .byte6 = 0x55, .modifier = 2})
             .stacks({{5, 10}, {7, 70}})
             .terminator(100);
         const std::string bytes = builder.build();
         const test::SaveLayout& at = builder.layout();
 
         ASSERT_EQ(at.size, bytes.size());
-        ASSERT_TRUE(at.keyFirst && at.equipStart && at.marker && at.zero && at.partyStart && at.partyEnd);
+        ASSERT_TRUE(at.keyFirst && at.equipStart && at.bagStart && at.marker && at.zero && at.partyStart && at.partyEnd);
+        EXPECT_EQ(*at.bagStart, *at.equipStart - 768);
         EXPECT_EQ(bytes.substr(*at.keyFirst, 8), builder.keyBytes());
         EXPECT_EQ(bytes.substr(bytes.size() - 24, 8), builder.keyBytes());
         EXPECT_EQ(bytes.substr(*at.marker, 8), "p_main_p");
@@ -62,6 +64,11 @@ TEST(SaveBuilder, EveryShapePutsThePartsWhereTheReaderFindsThem)
         EXPECT_EQ(image.slotItem(4), 12);
         EXPECT_EQ(image.slotAux(4), 7);
         EXPECT_EQ(image.slotModifier(4), 3);
+        EXPECT_EQ(image.BagStart(), at.bagStart);
+        EXPECT_EQ(image.bagItem(95), 9);
+        EXPECT_EQ(image.bagAux(95), 6);
+        EXPECT_EQ(image.bagModifier(95), 2);
+        EXPECT_EQ(image.bagItem(94), -1);
         ASSERT_EQ(image.IndexParty(100), 2);
         EXPECT_EQ(image.stackTroop(1), 7);
         EXPECT_EQ(image.stackCount(1), 70);
@@ -74,7 +81,7 @@ TEST(SaveBuilder, OpaqueBytesFollowTheSeedAndTakeTheirSize)
         SaveBuilder builder;
         builder.seed(seed).head(Part::opaque(5000)).stacks({{1, 2, Part::opaque(8)}}).terminator(9, Part::opaque(12));
         std::string bytes = builder.build();
-        EXPECT_EQ(*builder.layout().marker, 5000u + 80 + 8 + 8 + 24);  // head, slots, gap, key, middle
+        EXPECT_EQ(*builder.layout().marker, 5000u + 768 + 80 + 8 + 8 + 24);  // head, bag, slots, gap, key, middle
         return bytes;
     };
     const std::string first = build(7);
@@ -98,6 +105,8 @@ TEST(SaveBuilder, PartsOfAFixedSizeRefuseAnyOther)
     EXPECT_THROW(builder.terminator(5, Part::opaque(8)), std::invalid_argument);
     EXPECT_THROW(builder.run(std::string("a\0b", 3)), std::invalid_argument);
     EXPECT_THROW(builder.key("K"), std::invalid_argument);
+    EXPECT_THROW(builder.bagRegion(Part::opaque(767)), std::invalid_argument);
+    EXPECT_THROW(builder.bagSlot(96, {}), std::out_of_range);
 }
 
 }  // namespace

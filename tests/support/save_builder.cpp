@@ -129,6 +129,7 @@ SaveBuilder::SaveBuilder()
     for (size_t k = 0; k < kSlots; ++k)
         slots_[k] = Slot {static_cast<int32_t>(100 + k), static_cast<uint16_t>(0x1100 + k), static_cast<uint8_t>(0x60 + k),
                           static_cast<uint8_t>(0x20 + k)};
+    for (size_t r = 0; r < kBagSlots; ++r) bag_[r] = Slot {.item = -1, .byte6 = static_cast<uint8_t>(r)};
 }
 
 SaveBuilder& SaveBuilder::seed(uint64_t seed)
@@ -160,6 +161,23 @@ SaveBuilder& SaveBuilder::head(Part bytes)
 SaveBuilder& SaveBuilder::slot(int k, Slot slot)
 {
     slots_.at(static_cast<size_t>(k)) = slot;
+    return *this;
+}
+SaveBuilder& SaveBuilder::bagSlot(int r, Slot slot)
+{
+    bag_.at(static_cast<size_t>(r)) = slot;
+    return *this;
+}
+SaveBuilder& SaveBuilder::bagRegion(Part bytes)
+{
+    requireSize(bytes, kBagSlots * kRecord, "the region in place of the bag");
+    bagRegion_ = std::move(bytes);
+    hasBag_ = true;
+    return *this;
+}
+SaveBuilder& SaveBuilder::noBag()
+{
+    hasBag_ = false;
     return *this;
 }
 SaveBuilder& SaveBuilder::gap(Part eightBytes)
@@ -267,14 +285,25 @@ std::string SaveBuilder::build()
     return out.take();
 }
 
+void SaveBuilder::appendRecord(Writer& out, const Slot& slot)
+{
+    out.appendInt32(slot.item);
+    const char rest[4] = {static_cast<char>(slot.aux & 0xFF), static_cast<char>(slot.aux >> 8),
+                          static_cast<char>(slot.byte6), static_cast<char>(slot.modifier)};
+    out.appendBytes(std::string_view(rest, 4));
+}
+
 void SaveBuilder::appendEquipment(Writer& out, bool withKey)
 {
-    for (const Slot& s : slots_) {
-        out.appendInt32(s.item);
-        const char rest[4] = {static_cast<char>(s.aux & 0xFF), static_cast<char>(s.aux >> 8), static_cast<char>(s.byte6),
-                              static_cast<char>(s.modifier)};
-        out.appendBytes(std::string_view(rest, 4));
+    if (hasBag_) {
+        layout_.bagStart = out.size();
+        if (bagRegion_) {
+            out.append(*bagRegion_);
+        } else {
+            for (const Slot& record : bag_) appendRecord(out, record);
+        }
     }
+    for (const Slot& slot : slots_) appendRecord(out, slot);
     out.append(gap_);
     if (withKey) {
         layout_.keyFirst = out.size();

@@ -12,13 +12,14 @@
 //
 // The file, in order (the default order, EquipmentFirst):
 //   head         filler (default 32 bytes); put an earlier copy of the key or the marker here
-//   equipment    10 slot records, 8 gap bytes, the key                 (KeyPlacement::Early)
+//   equipment    the bag (96 slot records), 10 slot records, 8 gap bytes, the key
+//                                                                      (KeyPlacement::Early)
 //   middle       filler
 //   party        "p_main_p", 8 more marker bytes, the run of non-zero bytes, the zero byte,
 //                86 filler bytes, the stack records, the terminator record (16 bytes),
 //                then `afterParty` bytes
 //   padding      filler
-//   equipment    10 slot records, 8 gap bytes                      (KeyPlacement::OnlyAtEnd)
+//   equipment    the bag, 10 slot records, 8 gap bytes             (KeyPlacement::OnlyAtEnd)
 //   key          the 8 key bytes at Size - 24
 //   tail         16 bytes
 // order(Order::PartyFirst) swaps the two blocks around `middle` (head, party, middle,
@@ -27,6 +28,11 @@
 // ends the file right after the party block (no padding, no key, no tail), for records cut
 // off at the end of the file; the slots are then wherever the last 24 bytes of the file send
 // them, and layout() leaves them out.
+//
+// The bag's records are laid out as the slots' and all empty by default (item -1, aux 0,
+// modifier 0, byte +6 the record's number); bagSlot(r, ...) sets one. bagRegion(bytes)
+// puts 768 other bytes in their place (a region that is no bag), noBag() leaves them out,
+// so the slots follow the part before them directly.
 //
 // Every filler part is a Part: bytes given as they are, or Part::opaque(n), n bytes shaped
 // like a save's contents (runs of zeros, small integers, floats, length-prefixed ids) drawn
@@ -77,6 +83,7 @@ struct SaveLayout {
     size_t size = 0;
     std::optional<size_t> keyFirst;    // M: the first occurrence of the key
     std::optional<size_t> equipStart;  // M - 88
+    std::optional<size_t> bagStart;    // the bag's records or the region in their place: M - 88 - 768
     std::optional<size_t> marker;      // P (where the builder put it; earlier copies in head come first)
     std::optional<size_t> zero;        // Z
     std::optional<size_t> partyStart;  // Z + 87
@@ -106,6 +113,8 @@ public:
     static constexpr std::string_view kDefaultKey = "K\xE7y#\x5A\x01\xC3!";
     static constexpr std::string_view kComparedMarker = "p_main_p";  // what a reader searches for
     static constexpr size_t kSlots = 10;
+    static constexpr size_t kBagSlots = 96;
+    static constexpr size_t kRecord = 8;
 
     SaveBuilder();
 
@@ -115,6 +124,11 @@ public:
     SaveBuilder& order(Order order);
     SaveBuilder& head(Part bytes);
     SaveBuilder& slot(int k, Slot slot);
+    // Bag record r (0 to 95).
+    SaveBuilder& bagSlot(int r, Slot slot);
+    // 768 bytes (given or opaque) in place of the bag's records.
+    SaveBuilder& bagRegion(Part bytes);
+    SaveBuilder& noBag();
     SaveBuilder& gap(Part eightBytes);
     SaveBuilder& middle(Part bytes);
     SaveBuilder& noMarker();
@@ -143,6 +157,7 @@ public:
 private:
     class Writer;
     void appendEquipment(Writer& out, bool withKey);
+    static void appendRecord(Writer& out, const Slot& slot);
     void appendParty(Writer& out);
 
     uint64_t seed_ = 0;
@@ -151,6 +166,9 @@ private:
     Order order_ = Order::EquipmentFirst;
     Part head_ = std::string(32, 'h');
     std::array<Slot, kSlots> slots_ {};
+    std::array<Slot, kBagSlots> bag_ {};
+    std::optional<Part> bagRegion_;
+    bool hasBag_ = true;
     Part gap_ = "GAPbytes";
     Part middle_ = std::string(24, 'm');
     bool hasMarker_ = true;
