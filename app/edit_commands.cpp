@@ -18,8 +18,11 @@ void DocumentEdit::undo()
 
 void DocumentEdit::redo()
 {
-    forward_();
-    if (pushed_) applied_(text_, false);
+    // The first redo is the push of an edit the document has made already.
+    if (pushed_) {
+        forward_();
+        applied_(text_, false);
+    }
     pushed_ = true;
 }
 

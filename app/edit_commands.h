@@ -18,8 +18,9 @@ using EditApplied = std::function<void(const std::string& narrowText, bool undon
 class DocumentEdit : public QUndoCommand {
 public:
     using Step = std::function<void()>;
-    // `forward` makes the edit, `back` takes it back. The edit is made by the first redo(),
-    // which the undo stack runs when the step is pushed.
+    // `forward` makes the edit again, `back` takes it back. The edit itself is made before
+    // the step is pushed, so the first redo(), which the undo stack runs on the push, does
+    // nothing (an edit such as a swap must not be made twice).
     DocumentEdit(Step forward, Step back, const std::string& narrowText, EditApplied applied);
     void undo() override;
     void redo() override;

@@ -98,6 +98,7 @@ void TMainForm::applyFilter()
     hideRows(ListBox_Item, module.items.Count(), keepsItem);
     hideRows(ListBox_itemmodifer, module.modifiers.Count(), matchesOrAll(module.modifiers));
     hideRows(TrpList, module.troops.Count(), matchesOrAll(module.troops));
+    if (state_.document.loaded()) RefreshBagView();
 }
 
 void TMainForm::markModifiers()
@@ -186,6 +187,7 @@ void TMainForm::RefreshSaveViews()
     Inparty_trp_list->addItems(lines);
     for (int row = 0; row < Inparty_trp_list->count(); ++row) Inparty_trp_list->item(row)->setToolTip(whole[row]);
     if (Inparty_trp_list->count() > 0) Inparty_trp_list->setCurrentRow(0);
+    RefreshBagView();
 }
 
 void TMainForm::Button_itemClick(QObject* sender)

@@ -62,6 +62,14 @@ constexpr QRect kUnsavedMarker(624, 310, 145, 13);
 constexpr QRect kListBoxItem(0, 4, 137, 281);
 constexpr QRect kListBoxItemmodifer(144, 4, 145, 281);
 
+// Controls on the bag page.
+constexpr QRect kBagList(8, 8, 361, 281);
+constexpr QRect kButtonBagPut(384, 8, 201, 27);
+constexpr QRect kButtonBagEmpty(384, 42, 201, 27);
+constexpr QRect kButtonBagUp(384, 90, 97, 27);
+constexpr QRect kButtonBagDown(488, 90, 97, 27);
+constexpr QRect kBagState(384, 130, 201, 150);
+
 // Controls on the party page.
 constexpr QRect kImage1(416, 16, 145, 153);
 constexpr QRect kLabel2(504, 176, 69, 13);
@@ -249,6 +257,9 @@ void TMainForm::buildControls()
     TabSheet2->setProperty("Tag", 0);
     PageControl1->addTab(TabSheet1, QStringLiteral("TabSheet1"));
     PageControl1->addTab(TabSheet2, QStringLiteral("TabSheet2"));
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("Bag"));
     PageControl1->setCurrentWidget(TabSheet2);
 
     ListBox_Item = makeList(TabSheet1, "ListBox_Item", kListBoxItem);
@@ -274,6 +285,15 @@ void TMainForm::buildControls()
     TrpcountSlider->setTickPosition(QSlider::TicksAbove);
     TrpcountSlider->setTickInterval(kTroopCountTickEvery);
     Button_Trp_outject = makeButton(TabSheet2, "Button_Trp_outject", kButtonTrpOutject, "<--------------");
+
+    BagList = makeList(TabSheet3, "BagList", kBagList);
+    Button_BagPut = makeButton(TabSheet3, "Button_BagPut", kButtonBagPut, "Put the chosen item here");
+    Button_BagEmpty = makeButton(TabSheet3, "Button_BagEmpty", kButtonBagEmpty, "Empty this slot");
+    Button_BagUp = makeButton(TabSheet3, "Button_BagUp", kButtonBagUp, "Move up");
+    Button_BagDown = makeButton(TabSheet3, "Button_BagDown", kButtonBagDown, "Move down");
+    BagState = makeLabel(TabSheet3, "BagState", kBagState, QString());
+    BagState->setWordWrap(true);
+    BagState->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     FilterEdit = place(new QLineEdit(this), "FilterEdit", kFilterEdit);
     FilterEdit->setPlaceholderText(QStringLiteral("Find an item, modifier or troop (Ctrl+F)"));
@@ -318,6 +338,10 @@ void TMainForm::bindHandlers()
     bindClick(Button_Language, &TMainForm::Button_LanguageClick);
     bindClick(Button_Trp_inject, &TMainForm::Button_Trp_injectClick);
     bindClick(Button_Trp_outject, &TMainForm::Button_Trp_outjectClick);
+    bindClick(Button_BagPut, &TMainForm::Button_BagPutClick);
+    bindClick(Button_BagEmpty, &TMainForm::Button_BagEmptyClick);
+    connectGuarded(Button_BagUp, &QPushButton::clicked, this, [this] { moveBagSlot(-1); });
+    connectGuarded(Button_BagDown, &QPushButton::clicked, this, [this] { moveBagSlot(+1); });
     for (const SlotLabelPlace& where : kSlotLabels) {
         SlotLabel* label = this->*where.member;
         connectGuarded(label, &SlotLabel::clicked, this, [this, label] { Button_itemClick(label); });

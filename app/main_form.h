@@ -77,6 +77,15 @@ public:
     QLineEdit* FilterEdit = nullptr;
     QComboBox* KindChoice = nullptr;
     QLabel* UnsavedMarker = nullptr;
+    // A third page: the player's bag, 96 slots; row k is bag slot k. A click on "Put" puts
+    // the item and modifier chosen on the equipment page into the chosen bag slot.
+    QWidget* TabSheet3 = nullptr;
+    QListWidget* BagList = nullptr;
+    QPushButton* Button_BagPut = nullptr;
+    QPushButton* Button_BagEmpty = nullptr;
+    QPushButton* Button_BagUp = nullptr;
+    QPushButton* Button_BagDown = nullptr;
+    QLabel* BagState = nullptr;
     // The slot and stack edits since the save was loaded, for undo (Ctrl+Z) and redo
     // (Ctrl+Shift+Z, Ctrl+Y).
     QUndoStack* Edits = nullptr;
@@ -97,6 +106,12 @@ public:
     void applyFilter();
     std::string DocumentsFolder();
     void RefreshSaveViews();
+    // The bag page's rows and state, from the loaded save.
+    void RefreshBagView();
+    void Button_BagPutClick(QObject* sender);
+    void Button_BagEmptyClick(QObject* sender);
+    // Swaps the chosen bag slot with the one above (-1) or below (+1).
+    void moveBagSlot(int step);
 
     // The slot label showing equipment slot k (0..8), by the slot table's order.
     SlotLabel* slotLabel(int k) const;

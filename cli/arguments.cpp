@@ -52,11 +52,11 @@ std::optional<std::string>* valueOption(Arguments& a, std::string_view name)
     return nullptr;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 Outcome unknownSlot(std::string_view text)
 {
-    return Outcome::usage("unknown slot " + quoted(text) +
+    return Outcome::usage("unknown slot " + inQuotes(text) +
                           "; use 0 to 8 or weapon1, weapon2, weapon3, weapon4, head, body, leg, hand, horse");
 }
 
@@ -74,7 +74,7 @@ Outcome takeOperands(Arguments& a, const std::vector<std::string>& ops)
                 a.catalogue = static_cast<CatalogueKind>(i);
                 return {};
             }
-        return Outcome::usage("unknown catalogue " + quoted(ops[0]) + "; use items, modifiers or troops");
+        return Outcome::usage("unknown catalogue " + inQuotes(ops[0]) + "; use items, modifiers or troops");
     case Command::Show:
     case Command::Edit:
         a.save = ops[0];
@@ -112,7 +112,7 @@ Outcome parseSlotEdit(std::string_view text, SlotEditRequest& request)
 {
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos || equals + 1 == text.size())
-        return Outcome::usage("--slot " + quoted(text) + " must be SLOT=ITEM or SLOT=ITEM:MODIFIER");
+        return Outcome::usage("--slot " + inQuotes(text) + " must be SLOT=ITEM or SLOT=ITEM:MODIFIER");
     std::optional<int> slot = parseSlot(text.substr(0, equals));
     if (!slot) return unknownSlot(text.substr(0, equals));
     std::string_view value = text.substr(equals + 1);
@@ -122,7 +122,7 @@ Outcome parseSlotEdit(std::string_view text, SlotEditRequest& request)
     request.modifier = colon == std::string_view::npos ? "0" : std::string(value.substr(colon + 1));
     request.source = "--slot " + std::string(text);
     if (request.item.empty() || request.modifier.empty())
-        return Outcome::usage("--slot " + quoted(text) + " must be SLOT=ITEM or SLOT=ITEM:MODIFIER");
+        return Outcome::usage("--slot " + inQuotes(text) + " must be SLOT=ITEM or SLOT=ITEM:MODIFIER");
     return {};
 }
 
@@ -132,7 +132,7 @@ Outcome parseStackEdit(std::string_view text, StackEditRequest& request)
     const size_t colon = text.find(':', equals == std::string_view::npos ? 0 : equals);
     if (equals == std::string_view::npos || colon == std::string_view::npos || equals == 0 || colon == equals + 1 ||
         colon + 1 == text.size())
-        return Outcome::usage("--stack " + quoted(text) + " must be STACK=TROOP:COUNT");
+        return Outcome::usage("--stack " + inQuotes(text) + " must be STACK=TROOP:COUNT");
     request.stack = std::string(text.substr(0, equals));
     request.troop = std::string(text.substr(equals + 1, colon - equals - 1));
     request.count = std::string(text.substr(colon + 1));
@@ -149,12 +149,12 @@ std::optional<int> parseBagSlot(std::string_view text)
 
 Outcome parseBagEdit(std::string_view text, SlotEditRequest& request)
 {
-    const auto malformed = [&] { return Outcome::usage("--bag " + quoted(text) + " must be N=ITEM or N=ITEM:MODIFIER"); };
+    const auto malformed = [&] { return Outcome::usage("--bag " + inQuotes(text) + " must be N=ITEM or N=ITEM:MODIFIER"); };
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos || equals + 1 == text.size()) return malformed();
     std::optional<int> slot = parseBagSlot(text.substr(0, equals));
     if (!slot)
-        return Outcome::usage("unknown bag slot " + quoted(text.substr(0, equals)) + "; use 0 to " +
+        return Outcome::usage("unknown bag slot " + inQuotes(text.substr(0, equals)) + "; use 0 to " +
                               std::to_string(SaveDocument::kBagSlots - 1));
     std::string_view value = text.substr(equals + 1);
     const size_t colon = value.find(':');
@@ -265,7 +265,7 @@ ParsedArguments parseArguments(std::span<const std::string> args)
                 }
                 // Beyond what the bag holds is the save's answer (no room), not a usage error.
                 std::optional<int64_t> count = parseInteger(value);
-                if (!count || *count < 1) return fail("--count " + quoted(value) + " must be a whole number from 1");
+                if (!count || *count < 1) return fail("--count " + inQuotes(value) + " must be a whole number from 1");
                 a.addCount = static_cast<int>(std::min<int64_t>(*count, std::numeric_limits<int>::max()));
                 countGiven = true;
             } else {
@@ -273,7 +273,7 @@ ParsedArguments parseArguments(std::span<const std::string> args)
             }
         } else if (!shape) {
             shape = findCommand(arg);
-            if (!shape) return fail("unknown command " + quoted(arg));
+            if (!shape) return fail("unknown command " + inQuotes(arg));
             a.command = shape->command;
         } else {
             operands.push_back(arg);

@@ -226,11 +226,13 @@ TEST_F(MainFormTest, SlotLabelsFollowTheSlotTable)
     EXPECT_EQ(form.slotLabel(-1), nullptr);
 }
 
-TEST_F(MainFormTest, TwoPagesWithTheSecondShownAtStart)
+TEST_F(MainFormTest, TheTwoPagesThenTheBagWithTheSecondShownAtStart)
 {
     TMainForm form(state);
     form.show();
-    ASSERT_EQ(form.PageControl1->count(), 2);
+    ASSERT_EQ(form.PageControl1->count(), 3);
+    EXPECT_EQ(form.PageControl1->widget(2), form.TabSheet3);
+    EXPECT_EQ(form.PageControl1->tabText(2), "Bag");
     EXPECT_EQ(form.PageControl1->widget(0), form.TabSheet1);
     EXPECT_EQ(form.PageControl1->widget(1), form.TabSheet2);
     EXPECT_EQ(form.PageControl1->tabText(0), "TabSheet1");

@@ -56,7 +56,7 @@ TEST(CompletionTest, OffersCommandsOptionsNamesAndTheGamesFolders)
         Words words;
         Words offered;
     } cases[] = {
-        {"commands", {"dvsav", ""}, {"catalogue", "games", "saves", "set-slot", "set-stack", "show"}},
+        {"commands", {"dvsav", ""}, {"add", "catalogue", "edit", "games", "saves", "set-slot", "set-stack", "show"}},
         {"commands after options", {"dvsav", "--module", "Vale", "s"}, {"saves", "set-slot", "set-stack", "show"}},
         {"options", {"dvsav", "--j"}, {"--json"}},
         {"modules of the game folder", {"dvsav", "--module", ""}, {"Trial", "Vale"}},
