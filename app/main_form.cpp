@@ -348,12 +348,20 @@ void TMainForm::bindHandlers()
     }
     connectGuarded(TrpcountSlider, &QSlider::valueChanged, this, [this] { TrpcountSliderChange(TrpcountSlider); });
 
-    const auto bindKeys = [this](std::initializer_list<QKeySequence> keys, void (QUndoStack::*step)()) {
-        for (const QKeySequence& key : keys) {
-            auto* shortcut = new QShortcut(key, this);
-            connectGuarded(shortcut, &QShortcut::activated, this, [this, step] { (Edits->*step)(); });
-        }
+    // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo.
+    const auto bindKey = [this](const QKeySequence& key, bool undo) {
+        auto* shortcut = new QShortcut(key, this);
+        connectGuarded(shortcut, &QShortcut::activated, this, [this, undo] {
+            if (undo)
+                Edits->undo();
+            else
+                Edits->redo();
+        });
     };
+    bindKey(QKeySequence(Qt::CTRL | Qt::Key_Z), true);
+    bindKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false);
+    bindKey(QKeySequence(Qt::CTRL | Qt::Key_Y), false);
+
     connectGuarded(FilterEdit, &QLineEdit::textChanged, this, [this] { applyFilter(); });
     connectGuarded(KindChoice, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
     connectGuarded(ListBox_Item, &QListWidget::currentRowChanged, this, [this] { markModifiers(); });
@@ -364,9 +372,6 @@ void TMainForm::bindHandlers()
     });
     auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), FilterEdit, nullptr, nullptr, Qt::WidgetShortcut);
     connectGuarded(clear, &QShortcut::activated, this, [this] { FilterEdit->clear(); });
-
-    bindKeys({QKeySequence(Qt::CTRL | Qt::Key_Z)}, &QUndoStack::undo);
-    bindKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}, &QUndoStack::redo);
 }
 
 bool TMainForm::editable() const
