@@ -45,6 +45,8 @@ std::optional<std::string>* valueOption(Arguments& a, std::string_view name)
     if (name == "--codepage") return &a.codepage;
     if (name == "--language") return &a.language;
     if (name == "--from") return &a.from;
+    if (name == "--find") return &a.find;
+    if (name == "--kind") return &a.kindText;
     return nullptr;
 }
 
@@ -87,6 +89,32 @@ Outcome takeOperands(Arguments& a, const std::vector<std::string>& ops)
         return {};
     }
     return {};
+}
+
+// --strict, --find and --kind: each on the commands it is for; the kind word read.
+Outcome checkFilters(Arguments& a)
+{
+    if (a.strict && a.command != Command::SetSlot && a.command != Command::Edit)
+        return Outcome::usage("--strict is for the set-slot and edit commands");
+    if ((a.find || a.kindText) && a.command != Command::Catalogue)
+        return Outcome::usage("--find and --kind are for the catalogue command");
+    if (!a.kindText) return {};
+    if (a.catalogue != CatalogueKind::Items) return Outcome::usage("--kind is for catalogue items");
+    // A group first: "goods" names both, and the group (goods, animals, books) is what a
+    // list of goods means.
+    if (std::optional<KindGroup> group = parseGroupWord(*a.kindText)) {
+        a.kind = *group;
+        return {};
+    }
+    if (std::optional<ItemKind> kind = parseKindWord(*a.kindText)) {
+        a.kind = *kind;
+        return {};
+    }
+    std::string kinds;
+    for (int value = static_cast<int>(ItemKind::Horse); value <= static_cast<int>(ItemKind::Book); ++value)
+        if (static_cast<ItemKind>(value) != ItemKind::Goods) kinds += std::string(kindWord(static_cast<ItemKind>(value))) + ", ";
+    return Outcome::usage("unknown kind " + quoted(*a.kindText) + "; use weapons, armour, horses, goods, or one kind: " +
+                          kinds + "unknown");
 }
 
 }  // namespace
@@ -187,6 +215,9 @@ ParsedArguments parseArguments(std::span<const std::string> args)
             } else if (name == "--json") {
                 if (eq != std::string::npos) return fail("--json takes no value");
                 a.json = true;
+            } else if (name == "--strict") {
+                if (eq != std::string::npos) return fail("--strict takes no value");
+                a.strict = true;
             } else if (std::optional<std::string>* slot = valueOption(a, name)) {
                 if (eq != std::string::npos) {
                     *slot = arg.substr(eq + 1);
@@ -241,6 +272,10 @@ ParsedArguments parseArguments(std::span<const std::string> args)
     if (a.language && a.language->empty()) return fail("--language needs a name");
     if (Outcome taken = takeOperands(a, operands); !taken) {
         parsed.outcome = taken;
+        return parsed;
+    }
+    if (Outcome filters = checkFilters(a); !filters) {
+        parsed.outcome = filters;
         return parsed;
     }
     return parsed;
