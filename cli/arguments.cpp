@@ -111,8 +111,10 @@ Outcome checkFilters(Arguments& a)
         return {};
     }
     std::string kinds;
-    for (int value = static_cast<int>(ItemKind::Horse); value <= static_cast<int>(ItemKind::Book); ++value)
-        if (static_cast<ItemKind>(value) != ItemKind::Goods) kinds += std::string(kindWord(static_cast<ItemKind>(value))) + ", ";
+    for (int value = static_cast<int>(ItemKind::Horse); value <= static_cast<int>(ItemKind::Book); ++value) {
+        const auto kind = static_cast<ItemKind>(value);
+        if (kind != ItemKind::Goods) kinds += std::string(kindWord(kind)) + ", ";
+    }
     return Outcome::usage("unknown kind " + quoted(*a.kindText) + "; use weapons, armour, horses, goods, or one kind: " +
                           kinds + "unknown");
 }

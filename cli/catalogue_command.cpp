@@ -36,9 +36,10 @@ Json damageJson(const Damage& damage)
 // speed, missile_speed its manoeuvre and thrust_damage its charge, as the file has them.
 Json itemFactsJson(const ItemFacts& facts, int32_t modifierCount)
 {
+    const std::optional<ItemFacts> item = facts;
     Json taken = Json::array();
     for (int32_t k = 0; k < modifierCount; ++k)
-        if (modifierFits(facts, k)) taken.push_back(k);
+        if (modifierFits(item, k)) taken.push_back(k);
     return Json {
         {"kind", std::string(kindWord(facts.kind))},
         {"price", facts.price},
@@ -87,7 +88,8 @@ void list(const Catalogue& catalogue, const CommandContext& context)
         if (!catalogue.matches(i, find)) continue;
         std::optional<ItemFacts> facts;
         if constexpr (std::is_same_v<Catalogue, itemdb>) {
-            facts = catalogue.facts(i);
+            // Read from the item's line on each call: only when something needs them.
+            if (args.kind || args.json) facts = catalogue.facts(i);
             if (args.kind && !ofKind(facts, *args.kind)) continue;
         }
         if (!args.json) {

@@ -46,8 +46,8 @@ Outcome named(const std::string& source, const Outcome& outcome)
 }
 
 // An item that does not fit its slot, or a modifier its item does not take, is written all
-// the same, as the window allows (the game is not known to refuse it), with a warning on
-// `err`; under --strict the edit fails instead.
+// the same, as the window lets it be, with a warning on `err`; under --strict the edit fails
+// instead.
 Outcome judgeSlot(const CommandContext& context, const SaveDocument& document, const SlotEditRequest& request)
 {
     const SlotProblems problems = slotProblems(context.module, document.slotItem(request.slot),
