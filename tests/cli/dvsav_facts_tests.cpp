@@ -64,7 +64,9 @@ TEST(DvsavCatalogueFacts, ItemJsonCarriesWhatTheItemFileSays)
         EXPECT_EQ(unknown.size(), sword.size()) << index;
         for (const auto& [key, value] : sword.items()) {
             ASSERT_TRUE(unknown.contains(key)) << index << " " << key;
-            if (key != "index" && key != "id" && key != "name") EXPECT_TRUE(unknown.at(key).is_null()) << index << " " << key;
+            if (key != "index" && key != "id" && key != "name") {
+                EXPECT_TRUE(unknown.at(key).is_null()) << index << " " << key;
+            }
         }
     }
     EXPECT_EQ(items.at(4).at("name"), "Hunting_Bow");

@@ -199,7 +199,9 @@ TEST(DemoSaveContents, OnlyTheDescribedSlotsAreMarked)
             EXPECT_EQ(misfitText(module.items, item, k), expected.misfit);
             EXPECT_EQ(modifierMisfitText(module.items, module.modifiers, item, modifier), expected.modifierMisfit);
             // A slot is marked only where the facts say so: none is left unjudged.
-            if (item != -1) EXPECT_NE(slotFit(module.items, item, k), SlotFit::Unknown);
+            if (item != -1) {
+                EXPECT_NE(slotFit(module.items, item, k), SlotFit::Unknown);
+            }
         }
     }
 }
