@@ -1,5 +1,7 @@
 #include "catalogues/modifier_fit.h"
 
+#include "catalogues/shown_names.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -25,6 +27,20 @@ int32_t modifiersTaken(const std::optional<ItemFacts>& item, int32_t modifierCou
     // Bits 1..withBits-1; modifiers from 64 on fit whatever the bits say.
     const uint64_t mask = withBits == kModifierBits ? ~uint64_t{1} : ((uint64_t{1} << withBits) - 1) & ~uint64_t{1};
     return std::popcount(item->modifierBits & mask) + (modifierCount - withBits);
+}
+
+bool modifierFits(const itemdb& items, int32_t item, int32_t modifier)
+{
+    if (item == -1) return true;
+    return modifierFits(items.facts(item), modifier);
+}
+
+std::string modifierMisfitText(const itemdb& items, const itemmodiferdb& modifiers, int32_t item, int32_t modifier)
+{
+    if (modifierFits(items, item, modifier)) return {};
+    std::string label = modifierLabel(modifiers, modifier);
+    if (label.empty()) label = modifiers.Name(modifier);
+    return items.Name(item) + " does not take the modifier " + label;
 }
 
 }  // namespace dv

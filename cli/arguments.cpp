@@ -49,6 +49,8 @@ std::optional<std::string>* valueOption(Arguments& a, std::string_view name)
     if (name == "--codepage") return &a.codepage;
     if (name == "--language") return &a.language;
     if (name == "--from") return &a.from;
+    if (name == "--find") return &a.find;
+    if (name == "--kind") return &a.kindText;
     return nullptr;
 }
 
@@ -97,6 +99,34 @@ Outcome takeOperands(Arguments& a, const std::vector<std::string>& ops)
         return {};
     }
     return {};
+}
+
+// --strict, --find and --kind: each on the commands it is for; the kind word read.
+Outcome checkFilters(Arguments& a)
+{
+    if (a.strict && a.command != Command::SetSlot && a.command != Command::Edit)
+        return Outcome::usage("--strict is for the set-slot and edit commands");
+    if ((a.find || a.kindText) && a.command != Command::Catalogue)
+        return Outcome::usage("--find and --kind are for the catalogue command");
+    if (!a.kindText) return {};
+    if (a.catalogue != CatalogueKind::Items) return Outcome::usage("--kind is for catalogue items");
+    // A group first: "goods" names both, and the group (goods, animals, books) is what a
+    // list of goods means.
+    if (std::optional<KindGroup> group = parseGroupWord(*a.kindText)) {
+        a.kind = *group;
+        return {};
+    }
+    if (std::optional<ItemKind> kind = parseKindWord(*a.kindText)) {
+        a.kind = *kind;
+        return {};
+    }
+    std::string kinds;
+    for (int value = static_cast<int>(ItemKind::Horse); value <= static_cast<int>(ItemKind::Book); ++value) {
+        const auto kind = static_cast<ItemKind>(value);
+        if (kind != ItemKind::Goods) kinds += std::string(kindWord(kind)) + ", ";
+    }
+    return Outcome::usage("unknown kind " + inQuotes(*a.kindText) + "; use weapons, armour, horses, goods, or one kind: " +
+                          kinds + "unknown");
 }
 
 }  // namespace
@@ -227,6 +257,9 @@ ParsedArguments parseArguments(std::span<const std::string> args)
             } else if (name == "--json") {
                 if (eq != std::string::npos) return fail("--json takes no value");
                 a.json = true;
+            } else if (name == "--strict") {
+                if (eq != std::string::npos) return fail("--strict takes no value");
+                a.strict = true;
             } else if (std::optional<std::string>* slot = valueOption(a, name)) {
                 if (eq != std::string::npos) {
                     *slot = arg.substr(eq + 1);
@@ -297,6 +330,10 @@ ParsedArguments parseArguments(std::span<const std::string> args)
     if (a.language && a.language->empty()) return fail("--language needs a name");
     if (Outcome taken = takeOperands(a, operands); !taken) {
         parsed.outcome = taken;
+        return parsed;
+    }
+    if (Outcome filters = checkFilters(a); !filters) {
+        parsed.outcome = filters;
         return parsed;
     }
     return parsed;

@@ -2,6 +2,7 @@
 // The dvsav command line, parsed into what each command needs. Only the syntax is checked
 // here (option values present, operand counts, slot names, numbers); whether a value fits
 // the module's catalogues or the save is the command's question.
+#include "catalogues/item_kind.h"
 #include "cli/outcome.h"
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace dv::cli {
@@ -63,6 +65,14 @@ struct Arguments {
     std::string addItem;
     std::string addModifier = "0";
     int addCount = 1;
+    // set-slot, edit: an item that does not fit its slot, or a modifier its item does not
+    // take, fails the edit instead of being written with a warning.
+    bool strict = false;
+    // catalogue: only the entries whose id or name holds --find (as typed, in the locale's
+    // character set), and for items only those of the --kind given (a kind or a group).
+    std::optional<std::string> find;
+    std::optional<std::string> kindText;
+    std::optional<std::variant<ItemKind, KindGroup>> kind;
 };
 
 struct ParsedArguments {

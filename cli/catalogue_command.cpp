@@ -1,30 +1,107 @@
 // `catalogue items|modifiers|troops`: every entry of one catalogue, in index order, with its
-// id and its display name (translated, when a language was named).
+// id and its display name (translated, when a language was named); --find and --kind keep
+// only some entries, each still under its own index. The JSON of items and modifiers also
+// carries what their files say of them (their facts), null where a line does not say it.
+#include "catalogues/modifier_fit.h"
+#include "catalogues/shown_names.h"
 #include "cli/commands.h"
-#include "cli/json_writer.h"
 #include "platform/codepage.h"
+
+#include <nlohmann/json.hpp>
+
+#include <type_traits>
 
 namespace dv::cli {
 namespace {
 
+using Json = nlohmann::ordered_json;
+
+std::string utf8(std::string_view narrow) { return codepage::narrowToUtf8(narrow); }
+
+// Whether an item of these facts is of the kind or group asked for; an item whose facts are
+// unknown is of the unknown kind, in no group.
+bool ofKind(const std::optional<ItemFacts>& facts, const std::variant<ItemKind, KindGroup>& wanted)
+{
+    const ItemKind kind = facts ? facts->kind : ItemKind::Unknown;
+    if (const ItemKind* one = std::get_if<ItemKind>(&wanted)) return kind == *one;
+    return inGroup(kind, std::get<KindGroup>(wanted));
+}
+
+Json damageJson(const Damage& damage)
+{
+    return Json {{"amount", damage.amount}, {"kind", std::string(damageKindWord(damage.kind))}};
+}
+
+// The facts of an item under names that say what they are: for a horse, speed_rating is its
+// speed, missile_speed its manoeuvre and thrust_damage its charge, as the file has them.
+Json itemFactsJson(const ItemFacts& facts, int32_t modifierCount)
+{
+    const std::optional<ItemFacts> item = facts;
+    Json taken = Json::array();
+    for (int32_t k = 0; k < modifierCount; ++k)
+        if (modifierFits(item, k)) taken.push_back(k);
+    return Json {
+        {"kind", std::string(kindWord(facts.kind))},
+        {"price", facts.price},
+        {"weight", facts.weight},
+        {"modifiers", std::move(taken)},
+        {"flags", facts.flags},
+        {"capabilities", facts.capabilities},
+        {"abundance", facts.abundance},
+        {"head_armor", facts.headArmour},
+        {"body_armor", facts.bodyArmour},
+        {"leg_armor", facts.legArmour},
+        {"difficulty", facts.difficulty},
+        {"hit_points", facts.hitPoints},
+        {"speed_rating", facts.speed},
+        {"missile_speed", facts.missileSpeed},
+        {"weapon_length", facts.length},
+        {"max_ammo", facts.maxAmmo},
+        {"thrust_damage", damageJson(facts.thrust)},
+        {"swing_damage", damageJson(facts.swing)},
+    };
+}
+
+// An item whose line gives no facts has the same keys, each null.
+void addItemFacts(Json& entry, const std::optional<ItemFacts>& facts, int32_t modifierCount)
+{
+    const Json known = itemFactsJson(facts.value_or(ItemFacts {}), modifierCount);
+    for (const auto& [key, value] : known.items()) entry[key] = facts ? value : Json(nullptr);
+}
+
+void addModifierFacts(Json& entry, const itemmodiferdb& modifiers, int32_t i)
+{
+    entry["shown_name"] = utf8(modifierLabel(modifiers, i));
+    const std::optional<ModifierFacts> facts = modifiers.facts(i);
+    entry["price_factor"] = facts ? Json(facts->priceFactor) : Json(nullptr);
+    entry["rarity"] = facts ? Json(facts->rarity) : Json(nullptr);
+}
+
 template <typename Catalogue>
 void list(const Catalogue& catalogue, const CommandContext& context)
 {
-    if (!context.args.json) {
-        for (int32_t i = 0; i < catalogue.Count(); ++i)
-            context.out << i << '\t' << catalogue.Id(i) << '\t' << catalogue.Name(i) << '\n';
-        return;
-    }
-    JsonWriter json;
-    json.beginArray();
+    const Arguments& args = context.args;
+    const std::string find = args.find ? codepage::localeToNarrow(*args.find) : std::string();
+    const GameModule& module = context.module;
+    Json entries = Json::array();
     for (int32_t i = 0; i < catalogue.Count(); ++i) {
-        json.beginObject().key("index").value(i);
-        json.key("id").value(codepage::narrowToUtf8(catalogue.Id(i)));
-        json.key("name").value(codepage::narrowToUtf8(catalogue.Name(i)));
-        json.endObject();
+        if (!catalogue.matches(i, find)) continue;
+        std::optional<ItemFacts> facts;
+        if constexpr (std::is_same_v<Catalogue, itemdb>) {
+            // Read from the item's line on each call: only when something needs them.
+            if (args.kind || args.json) facts = catalogue.facts(i);
+            if (args.kind && !ofKind(facts, *args.kind)) continue;
+        }
+        if (!args.json) {
+            context.out << i << '\t' << catalogue.Id(i) << '\t' << catalogue.Name(i) << '\n';
+            continue;
+        }
+        Json entry = {{"index", i}, {"id", utf8(catalogue.Id(i))}, {"name", utf8(catalogue.Name(i))}};
+        if constexpr (std::is_same_v<Catalogue, itemdb>) addItemFacts(entry, facts, module.modifiers.Count());
+        if constexpr (std::is_same_v<Catalogue, itemmodiferdb>) addModifierFacts(entry, catalogue, i);
+        entries.push_back(std::move(entry));
     }
-    json.endArray();
-    context.out << json.text() << '\n';
+    if (args.json) context.out << entries.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace

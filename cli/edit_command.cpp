@@ -1,7 +1,8 @@
 // `set-slot`, `set-stack`, `edit` and `add`: the window's slot, stack and bag edits, then one
 // save. Every edit is checked and made in memory first; one that cannot be made means nothing
 // is written (all or nothing), and the message names that edit. One backup and one write for
-// the whole batch; a batch that changes no byte writes nothing.
+// the whole batch; a batch that changes no byte writes nothing. An item put where it does not
+// fit, or with a modifier it does not take, is warned of, or refused under --strict.
 #include "cli/catalogue_reference.h"
 #include "cli/commands.h"
 #include "cli/save_text.h"
@@ -64,9 +65,29 @@ Outcome resolveChoice(const GameModule& module, const std::string& itemText, con
     return {};
 }
 
-// Makes one slot edit in the document; `line` receives what the output says of it.
-Outcome applySlot(const GameModule& module, SaveDocument& document, const SlotEditRequest& request, std::string& line)
+// An item that does not fit its slot, or a modifier its item does not take, is written all
+// the same, as the window lets it be, with a warning on `err`; under --strict the edit fails
+// instead.
+Outcome judgeSlot(const CommandContext& context, const SaveDocument& document, const SlotEditRequest& request)
 {
+    const SlotProblems problems = slotProblems(context.module, document.slotItem(request.slot),
+                                               document.slotModifier(request.slot), request.slot);
+    std::string said;
+    for (const std::string* sentence : {&problems.misfit, &problems.modifierMisfit})
+        if (!sentence->empty()) said += (said.empty() ? "" : "; ") + *sentence;
+    if (said.empty()) return {};
+    const std::string what = paths::shown(document.path()) + ": slot " + std::to_string(request.slot) + " " +
+                             std::string(slotName(request.slot)) + ": " + said;
+    if (context.args.strict) return named(request.source, Outcome::failure(what + " (--strict: nothing written)"));
+    context.err << "dvsav: warning: " << (request.source.empty() ? "" : request.source + ": ") << what << '\n';
+    return {};
+}
+
+// Makes one slot edit in the document; `line` receives what the output says of it.
+Outcome applySlot(const CommandContext& context, SaveDocument& document, const SlotEditRequest& request,
+                  std::string& line)
+{
+    const GameModule& module = context.module;
     if (request.fromDocument && parseInteger(request.item) == int64_t {document.slotItem(request.slot)} &&
         parseInteger(request.modifier) == int64_t {document.slotModifier(request.slot)})
         return {};
@@ -77,8 +98,11 @@ Outcome applySlot(const GameModule& module, SaveDocument& document, const SlotEd
     const std::string before = describeSlot(module, document, request.slot);
     if (Status edited = document.setSlot(request.slot, item, modifier); !edited)
         return named(request.source, Outcome::failure(edited));
+    // Judged once made, on what the slot now holds (a modifier of 128 or more reads back
+    // negative); a refusal leaves the batch unwritten like any failure.
+    if (Outcome judged = judgeSlot(context, document, request); !judged) return judged;
     line = "slot " + std::to_string(request.slot) + " " + std::string(slotName(request.slot)) + ": " +
-           describeSlot(module, document, request.slot) + " (was " + before + ")";
+           describeSlot(module, document, request.slot) + ", was " + before;
     return {};
 }
 
@@ -96,8 +120,8 @@ Outcome applyBag(const GameModule& module, SaveDocument& document, const SlotEdi
     const std::string before = describeBagSlot(module, document, request.slot);
     if (Status edited = document.setBagSlot(request.slot, item, modifier); !edited)
         return named(request.source, Outcome::failure(edited));
-    line = "bag " + std::to_string(request.slot) + ": " + describeBagSlot(module, document, request.slot) + " (was " +
-           before + ")";
+    line = "bag " + std::to_string(request.slot) + ": " + describeBagSlot(module, document, request.slot) + ", was " +
+           before;
     return {};
 }
 
@@ -128,7 +152,7 @@ Outcome applyStack(const GameModule& module, SaveDocument& document, const Stack
         return named(request.source, Outcome::failure(paths::shown(document.path()) + ": stack '" + request.stack +
                                                       "' is not in the party (" + holds + ")"));
     }
-    line = "stack " + std::to_string(index) + ": " + describeStack(module, document, index) + " (was " + before + ")";
+    line = "stack " + std::to_string(index) + ": " + describeStack(module, document, index) + ", was " + before;
     return {};
 }
 
@@ -236,7 +260,7 @@ Outcome runEdit(const CommandContext& context)
     std::vector<std::string> lines;
     for (const SlotEditRequest& request : slots) {
         std::string line;
-        if (Outcome applied = applySlot(module, document, request, line); !applied) return applied;
+        if (Outcome applied = applySlot(context, document, request, line); !applied) return applied;
         if (!line.empty()) lines.push_back(std::move(line));
     }
     for (const StackEditRequest& request : stacks) {

@@ -1,17 +1,12 @@
 #include "cli/save_text.h"
 
+#include "catalogues/modifier_fit.h"
+#include "catalogues/shown_names.h"
+#include "catalogues/slot_fit.h"
+
 #include <filesystem>
 
 namespace dv::cli {
-namespace {
-
-// "index name", or the index alone when the name is empty.
-std::string numbered(int32_t index, const std::string& name)
-{
-    return name.empty() ? std::to_string(index) : std::to_string(index) + " " + name;
-}
-
-}  // namespace
 
 std::string backupName(const SaveWriter::Outcome& written)
 {
@@ -21,21 +16,36 @@ std::string backupName(const SaveWriter::Outcome& written)
 
 std::string describeSlot(const GameModule& module, const SaveDocument& document, int slot)
 {
-    int32_t item = document.slotItem(slot);
-    int32_t modifier = document.slotModifier(slot);
-    std::string text = item == SaveDocument::kEmptyItem ? std::string("item -1 (empty)")
-                                                        : "item " + numbered(item, module.items.Name(item));
-    return text + ", modifier " + numbered(modifier, module.modifiers.Name(modifier));
+    const int32_t item = document.slotItem(slot);
+    const int32_t modifier = document.slotModifier(slot);
+    const std::string shown = shownItemName(module.items, module.modifiers, item, modifier);
+    if (item == SaveDocument::kEmptyItem)
+        return modifier == 0 ? shown : shown + " (modifier " + std::to_string(modifier) + ")";
+    return shown + " (item " + std::to_string(item) + ", modifier " + std::to_string(modifier) + ")";
+}
+
+SlotProblems slotProblems(const GameModule& module, int32_t item, int32_t modifier, int slot)
+{
+    return {misfitText(module.items, item, slot), modifierMisfitText(module.items, module.modifiers, item, modifier)};
+}
+
+std::string slotMarks(const GameModule& module, const SaveDocument& document, int slot)
+{
+    const SlotProblems problems = slotProblems(module, document.slotItem(slot), document.slotModifier(slot), slot);
+    std::string marks;
+    if (!problems.misfit.empty()) marks += "  [does not fit: " + problems.misfit + "]";
+    if (!problems.modifierMisfit.empty()) marks += "  [modifier does not fit: " + problems.modifierMisfit + "]";
+    return marks;
 }
 
 std::string describeBagSlot(const GameModule& module, const SaveDocument& document, int slot)
 {
     const SlotContent content = document.bagContent(slot);
-    std::string text = content.item == SaveDocument::kEmptyItem ? std::string("item -1 (empty)")
-                                                                : "item " + numbered(content.item, module.items.Name(content.item));
-    text += ", modifier " + numbered(content.modifier, module.modifiers.Name(content.modifier));
+    const std::string shown = shownItemName(module.items, module.modifiers, content.item, content.modifier);
+    if (content.item == SaveDocument::kEmptyItem) return shown;
+    std::string text = shown + " (item " + std::to_string(content.item) + ", modifier " + std::to_string(content.modifier);
     if (content.aux != 0) text += ", aux " + std::to_string(content.aux);
-    return text;
+    return text + ")";
 }
 
 std::string describeStack(const GameModule& module, const SaveDocument& document, int stack)

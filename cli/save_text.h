@@ -11,12 +11,26 @@ namespace dv::cli {
 // The file name of the backup a write made, or "none".
 std::string backupName(const SaveWriter::Outcome& written);
 
-// "item 5 Sword, modifier 3 Rusty"; an empty slot (item -1) reads "item -1 (empty)".
-// The modifier is the slot's byte read as signed, as the window shows it.
+// The slot as the game names what it holds, and the indexes: "Rusty_Sword (item 5,
+// modifier 3)"; an empty slot reads "(empty)", with "(modifier M)" after it when its
+// modifier is not 0. The modifier is the slot's byte read as signed, as the window shows it.
 std::string describeSlot(const GameModule& module, const SaveDocument& document, int slot);
 // Bag slot `slot` as describeSlot words a slot, its modifier read unsigned as the bag is
-// judged, and ", aux N" when what is left is not 0: "item 13 Arrows, modifier 0 Plain, aux 17".
+// judged, and ", aux N" when what is left is not 0: "Arrows (item 13, modifier 0, aux 17)".
 std::string describeBagSlot(const GameModule& module, const SaveDocument& document, int slot);
+
+// What is wrong with item `item` and modifier `modifier` in slot `slot`: the sentence for an
+// item that does not fit the slot and the one for a modifier the item does not take, each
+// empty when there is nothing to say (an empty slot, facts unknown).
+struct SlotProblems {
+    std::string misfit;
+    std::string modifierMisfit;
+};
+SlotProblems slotProblems(const GameModule& module, int32_t item, int32_t modifier, int slot);
+
+// The marks that follow a slot's description: "  [does not fit: Hill_Pony is a horse, not
+// head armour]", "  [modifier does not fit: ...]"; empty when both fit.
+std::string slotMarks(const GameModule& module, const SaveDocument& document, int slot);
 // The window's party line, name*count, and the troop index: "Swordsman*25 (troop 7)".
 std::string describeStack(const GameModule& module, const SaveDocument& document, int stack);
 

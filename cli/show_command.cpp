@@ -1,38 +1,44 @@
-// `show SAVE`: the nine editable slots, the party stacks and the bag of one save, with names.
-// A file where the slots or the party cannot be located is no save, as in the window; a bag
-// that is not located is reported with its reason, and the rest is shown.
-#include "cli/commands.h"
-#include "cli/json_writer.h"
-#include "cli/save_text.h"
+// `show SAVE`: the nine editable slots and the party stacks of one save, with names: each
+// slot's item as the game names it with its modifier, and a mark where the item does not fit
+// the slot or the modifier the item. A file where either part cannot be located is no save,
+// as in the window. The bag is shown too; one that is not located is reported with its reason.
+#include "catalogues/modifier_fit.h"
 #include "catalogues/shown_names.h"
-#include "save/slot_names.h"
+#include "catalogues/slot_fit.h"
+#include "cli/commands.h"
+#include "cli/save_text.h"
 #include "platform/codepage.h"
+#include "save/slot_names.h"
+
+#include <nlohmann/json.hpp>
 
 namespace dv::cli {
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 std::string utf8(const std::string& narrow) { return codepage::narrowToUtf8(narrow); }
 
 // "bag": all 96 slots, or null with "bag_missing" saying why.
-void writeBagJson(JsonWriter& json, const GameModule& module, const SaveDocument& document)
+void addBag(Json& shown, const GameModule& module, const SaveDocument& document)
 {
     if (!document.bagLocated()) {
-        json.key("bag").null();
-        json.key("bag_missing").value(utf8(document.bagProblem()));
+        shown["bag"] = nullptr;
+        shown["bag_missing"] = utf8(document.bagProblem());
         return;
     }
-    json.key("bag").beginArray();
+    Json bag = Json::array();
     for (int slot = 0; slot < SaveDocument::kBagSlots; ++slot) {
         const SlotContent content = document.bagContent(slot);
-        json.beginObject().key("slot").value(slot);
-        json.key("item").value(content.item).key("item_name").value(utf8(module.items.Name(content.item)));
-        json.key("modifier").value(int {content.modifier});
-        json.key("modifier_name").value(utf8(module.modifiers.Name(content.modifier)));
-        json.key("shown_name").value(utf8(shownItemName(module.items, module.modifiers, content.item, content.modifier)));
-        json.key("aux").value(int {content.aux});
-        json.endObject();
+        bag.push_back({{"slot", slot},
+                       {"item", content.item},
+                       {"item_name", utf8(module.items.Name(content.item))},
+                       {"modifier", int {content.modifier}},
+                       {"modifier_name", utf8(module.modifiers.Name(content.modifier))},
+                       {"shown_name", utf8(shownItemName(module.items, module.modifiers, content.item, content.modifier))},
+                       {"aux", int {content.aux}}});
     }
-    json.endArray();
+    shown["bag"] = std::move(bag);
 }
 
 // The used bag slots, after a line that counts them.
@@ -52,32 +58,36 @@ void writeBagText(const CommandContext& context, const SaveDocument& document)
 void writeJson(const CommandContext& context, const SaveDocument& document)
 {
     const GameModule& module = context.module;
-    JsonWriter json;
-    json.beginObject();
-    json.key("file").value(utf8(document.fileSystemPath()));
-    json.key("size").value(document.image().Size());
-    json.key("slots").beginArray();
+    Json slots = Json::array();
     for (int slot = 0; slot < SaveDocument::kEditableSlots; ++slot) {
-        int32_t item = document.slotItem(slot);
-        int32_t modifier = document.slotModifier(slot);
-        json.beginObject().key("slot").value(slot).key("name").value(slotName(slot));
-        json.key("item").value(item).key("item_name").value(utf8(module.items.Name(item)));
-        json.key("modifier").value(modifier).key("modifier_name").value(utf8(module.modifiers.Name(modifier)));
-        json.endObject();
+        const int32_t item = document.slotItem(slot);
+        const int32_t modifier = document.slotModifier(slot);
+        slots.push_back({
+            {"slot", slot},
+            {"name", std::string(slotName(slot))},
+            {"item", item},
+            {"item_name", utf8(module.items.Name(item))},
+            {"modifier", modifier},
+            {"modifier_name", utf8(module.modifiers.Name(modifier))},
+            {"shown_name", utf8(shownItemName(module.items, module.modifiers, item, modifier))},
+            {"fits", slotFit(module.items, item, slot) != SlotFit::Misfit},
+            {"modifier_fits", modifierFits(module.items, item, modifier)},
+        });
     }
-    json.endArray();
-    json.key("party").beginArray();
+    Json party = Json::array();
     for (int stack = 0; stack < document.stacks(); ++stack) {
-        int32_t troop = document.stackTroop(stack);
-        json.beginObject().key("stack").value(stack);
-        json.key("troop").value(troop).key("troop_name").value(utf8(module.troops.Name(troop)));
-        json.key("count").value(document.stackCount(stack));
-        json.endObject();
+        const int32_t troop = document.stackTroop(stack);
+        party.push_back({{"stack", stack},
+                         {"troop", troop},
+                         {"troop_name", utf8(module.troops.Name(troop))},
+                         {"count", document.stackCount(stack)}});
     }
-    json.endArray();
-    writeBagJson(json, module, document);
-    json.endObject();
-    context.out << json.text() << '\n';
+    Json shown = {{"file", utf8(document.fileSystemPath())},
+                  {"size", document.image().Size()},
+                  {"slots", std::move(slots)},
+                  {"party", std::move(party)}};
+    addBag(shown, module, document);
+    context.out << shown.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 void writeText(const CommandContext& context, const SaveDocument& document)
@@ -85,7 +95,7 @@ void writeText(const CommandContext& context, const SaveDocument& document)
     context.out << "file: " << document.fileSystemPath() << '\n' << "size: " << document.image().Size() << '\n';
     for (int slot = 0; slot < SaveDocument::kEditableSlots; ++slot)
         context.out << "slot " << slot << ' ' << slotName(slot) << ": " << describeSlot(context.module, document, slot)
-                    << '\n';
+                    << slotMarks(context.module, document, slot) << '\n';
     context.out << "party: " << document.stacks() << (document.stacks() == 1 ? " stack" : " stacks") << '\n';
     for (int stack = 0; stack < document.stacks(); ++stack)
         context.out << "stack " << stack << ": " << describeStack(context.module, document, stack) << '\n';

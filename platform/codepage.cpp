@@ -269,6 +269,15 @@ std::string narrowToLocale(std::string_view narrow)
     return converter.run(utf8, "?", skipUtf8Character);
 }
 
+std::string localeToNarrow(std::string_view text)
+{
+    const std::string locale = localeCharset();
+    if (locale == narrowCharset()) return std::string(text);
+    Converter converter(narrowCharset(), locale);
+    if (!converter.valid()) return std::string(text);
+    return converter.run(text, "?", isUtf8Name(locale) ? skipUtf8Character : skipNarrowByte);
+}
+
 std::string utf8ToNarrow(std::string_view utf8)
 {
     if (narrowIsUtf8()) return std::string(utf8);

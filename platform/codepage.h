@@ -34,6 +34,10 @@ std::string narrowToUtf8(std::string_view narrow);
 // becomes "?".
 std::string narrowToLocale(std::string_view narrow);
 
+// The locale's character set to the narrow set, for text typed on a command line that is
+// compared with the game files' texts; what the narrow set lacks becomes "?".
+std::string localeToNarrow(std::string_view text);
+
 // UTF-8 to the narrow set, for the program's own literals; what the set lacks becomes "?".
 std::string utf8ToNarrow(std::string_view utf8);
 

@@ -105,6 +105,47 @@ TEST(SlotFit, CatalogueItemsAndTheSentenceForAMisfit)
     EXPECT_EQ(misfitText(items, 0, 7), "Pony der Berge is a horse, not hand armour");
 }
 
+TEST(ModifierFit, CatalogueItemsAndTheSentenceForAModifierTheItemDoesNotTake)
+{
+    TempFolder folder;
+    itemdb items;
+    // Item 0 takes modifier 2 only (bits 0b100); item 1 has no facts.
+    ASSERT_TRUE(items
+                    .Load(folder.file("items.txt", "itemsfile version 2\n2\n"
+                                                   "itm_pony Hill_Pony Hill_Ponies 0 1 0 600 4 220.0 100 0 20 0 1 100 40 "
+                                                   "44 0 0 12 0\n 0\n"
+                                                   "itm_odd Odd_Thing\n 0\n"))
+                    .ok());
+    itemmodiferdb modifiers;
+    ASSERT_TRUE(modifiers
+                    .Load(folder.file("modifiers.txt", "imod_plain %s 1.0 1.0\nimod_lame Lame_%s 0.4 1.0\n"
+                                                       "imod_spirited Spirited_%s 1.2 0.6\nimod_odd %s 1.0 1.0\n"))
+                    .ok());
+
+    struct Case {
+        int32_t item;
+        int32_t modifier;
+        bool fits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 1, false, "Hill_Pony does not take the modifier Lame"},
+        {0, 3, false, "Hill_Pony does not take the modifier odd"},  // nothing but "%s": the id
+        {0, -56, false, "Hill_Pony does not take the modifier ????imod-56"},
+        {0, 0, true, ""},
+        {0, 2, true, ""},
+        {1, 1, true, ""},   // facts unknown
+        {5, 1, true, ""},   // outside the catalogue: facts unknown
+        {-1, 1, true, ""},  // an empty slot
+        {-1, -56, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.item) + " with " + std::to_string(c.modifier));
+        EXPECT_EQ(modifierFits(items, c.item, c.modifier), c.fits);
+        EXPECT_EQ(modifierMisfitText(items, modifiers, c.item, c.modifier), c.text);
+    }
+}
+
 TEST(ModifierFit, BitKOfTheItemSaysWhetherModifierKFits)
 {
     ItemFacts item;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
 #include <vector>
 
 namespace dv::cli {
@@ -99,6 +100,40 @@ TEST(Arguments, SlotsByNumberOrNameInSlotOrder)
     }
 }
 
+TEST(Arguments, FiltersAndStrictAreReadForTheirCommands)
+{
+    ParsedArguments group = parse({"--module", "Vale", "catalogue", "items", "--kind", "Armor", "--find=Helm"});
+    ASSERT_TRUE(group.outcome) << group.outcome.message();
+    using KindChoice = std::variant<ItemKind, KindGroup>;
+    EXPECT_EQ(group.arguments.kind, std::optional<KindChoice>(KindGroup::Armour));
+    EXPECT_EQ(group.arguments.find, "Helm");
+
+    struct Case {
+        const char* word;
+        KindChoice kind;
+    };
+    const Case cases[] = {
+        {"weapons", KindGroup::Weapons},  {"HORSES", KindGroup::Horses}, {"armour", KindGroup::Armour},
+        {"goods", KindGroup::Goods},  // the group of goods, animals and books, not the one kind
+        {"horse", ItemKind::Horse},       {"Two_Handed", ItemKind::TwoHanded}, {"book", ItemKind::Book},
+        {"unknown", ItemKind::Unknown},
+    };
+    for (const Case& c : cases) {
+        ParsedArguments p = parse({"--module", "Vale", "catalogue", "items", "--kind", c.word});
+        ASSERT_TRUE(p.outcome) << c.word << ": " << p.outcome.message();
+        EXPECT_EQ(p.arguments.kind, std::optional<KindChoice>(c.kind)) << c.word;
+    }
+
+    for (const char* command : {"set-slot", "edit"}) {
+        ParsedArguments p = std::string(command) == "edit"
+                                ? parse({"--strict", "--module", "Vale", "edit", "s", "--slot", "head=1"})
+                                : parse({"--module", "Vale", "set-slot", "s", "head", "1", "--strict"});
+        ASSERT_TRUE(p.outcome) << command << ": " << p.outcome.message();
+        EXPECT_TRUE(p.arguments.strict) << command;
+    }
+    EXPECT_FALSE(parse({"--module", "Vale", "set-slot", "s", "head", "1"}).arguments.strict);
+}
+
 TEST(Arguments, UsageErrors)
 {
     struct Case {
@@ -130,6 +165,12 @@ TEST(Arguments, UsageErrors)
         {{"--module", "Vale", "edit", "s", "--stack", "=1:5"}, "--stack '=1:5' must be STACK=TROOP:COUNT"},
         {{"--module", "Vale", "--game=", "saves"}, "--game needs a folder"},
         {{"--module", "Vale", "--language=", "saves"}, "--language needs a name"},
+        {{"--module", "Vale", "catalogue", "items", "--kind", "swords"}, "unknown kind 'swords'"},
+        {{"--module", "Vale", "catalogue", "items", "--kind="}, "unknown kind ''"},
+        {{"--module", "Vale", "catalogue", "troops", "--kind", "horse"}, "--kind is for catalogue items"},
+        {{"--module", "Vale", "saves", "--find", "x"}, "--find and --kind are for the catalogue command"},
+        {{"--module", "Vale", "set-stack", "s", "0", "1", "5", "--strict"}, "--strict is for the set-slot and edit commands"},
+        {{"--module", "Vale", "catalogue", "items", "--strict"}, "--strict is for the set-slot and edit commands"},
     };
     for (const Case& c : cases) {
         ParsedArguments p = parse(c.args);

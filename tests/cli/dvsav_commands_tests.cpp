@@ -89,7 +89,7 @@ TEST(DvsavCatalogue, ListsIndexIdAndNameInFileOrder)
     };
     const Case cases[] = {
         {"items", "0\titm_no_item\tno_item\n1\titm_long_sword\tLong_Sword\n2\titm_nasal_helm\tNasal_Helm\n3\titm_courser\tCourser\n4\titm_hunting_bow\tHunting_Bow\n"},
-        {"modifiers", "0\timod_plain\tPlain\n1\timod_rusty\tRusty\n2\timod_fine\tFine\n3\timod_heavy\tHeavy\n"},
+        {"modifiers", "0\timod_plain\t%s\n1\timod_rusty\tRusty_%s\n2\timod_fine\tFine_%s\n3\timod_heavy\tHeavy_%s\n"},
         {"troops", "0\ttrp_player\tPlayer\n1\ttrp_vale_peasant\tPeasant\n2\ttrp_vale_archer\tVale_Archer\n3\ttrp_vale_knight\tVale_Knight\n"},
     };
     for (const Case& c : cases) {
@@ -172,12 +172,21 @@ TEST(DvsavShow, JsonHoldsSlotsPartyAndNames)
         std::string itemName;
         int modifier;
         std::string modifierName;
+        std::string shownName;  // the translated names put together
+        bool fits;
+        bool modifierFits;
     };
+    const std::string sword = DvsavGame::kSwordXx;
     const SlotCase slotCases[] = {
-        {0, "weapon1", 1, std::string(DvsavGame::kSwordXx), 1, std::string(DvsavGame::kRustyXx)},
-        {1, "weapon2", 101, "????item101", 0x21, "????imod33"},
-        {4, "head", 2, std::string(DvsavGame::kHelmXx), -56, "????imod-56"},  // byte 200 read as signed
-        {8, "horse", -1, "0", 0, ""},
+        {0, "weapon1", 1, sword, 1, std::string(DvsavGame::kRustyXx), sword + " rouill\xC3\xA9", true, true},
+        // Outside the catalogues: facts unknown, so nothing is marked.
+        {1, "weapon2", 101, "????item101", 0x21, "????imod33", "????imod33 ????item101", true, true},
+        {2, "weapon3", 1, sword, 2, "Fine_%s", "Fine_" + sword, true, false},
+        // Byte 200 read as signed: no modifier has a negative index.
+        {4, "head", 2, std::string(DvsavGame::kHelmXx), -56, "????imod-56",
+         "????imod-56 " + std::string(DvsavGame::kHelmXx), true, false},
+        {5, "body", 3, "Courser", 2, "Fine_%s", "Fine_Courser", false, true},
+        {8, "horse", -1, "0", 0, "", "(empty)", true, true},
     };
     for (const SlotCase& c : slotCases) {
         const Json slot = slotList.at(c.k);
@@ -187,6 +196,9 @@ TEST(DvsavShow, JsonHoldsSlotsPartyAndNames)
         EXPECT_EQ(slot.at("item_name").get<std::string>(), c.itemName) << c.k;
         EXPECT_EQ(slot.at("modifier").get<int>(), c.modifier) << c.k;
         EXPECT_EQ(slot.at("modifier_name").get<std::string>(), c.modifierName) << c.k;
+        EXPECT_EQ(slot.at("shown_name").get<std::string>(), c.shownName) << c.k;
+        EXPECT_EQ(slot.at("fits").get<bool>(), c.fits) << c.k;
+        EXPECT_EQ(slot.at("modifier_fits").get<bool>(), c.modifierFits) << c.k;
     }
 
     const Json party = doc.at("party");
@@ -208,7 +220,7 @@ TEST(DvsavShow, TextShowsSlotsAndPartyLines)
     DvsavGame game;
     DvsavRun run = runDvsav(game.with({"show", "sg00.sav"}), game.root());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const char* line : {"slot 0 weapon1: item 1 Long_Sword, modifier 1 Rusty\n", "slot 8 horse: item -1 (empty), modifier 0 Plain\n",
+    for (const char* line : {"slot 0 weapon1: Rusty_Long_Sword (item 1, modifier 1)\n", "slot 8 horse: (empty)\n",
                              "party: 3 stacks\n", "stack 0: Peasant*10 (troop 1)\n", "stack 2: Vale_Knight*5 (troop 3)\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     EXPECT_EQ(readFile(game.savePath()), game.saveBytes());

@@ -36,7 +36,7 @@ TEST(DvsavEdit, ABatchWritesOnceWithOneBackup)
     const std::vector<std::string> others = game.othersInSaveFolder();
     ASSERT_EQ(others.size(), 1u) << "one backup for the batch";
     EXPECT_EQ(readFile(game.saveFolder() / others[0]), game.saveBytes());
-    EXPECT_NE(run.out.find("slot 8 horse: item 3 Courser, modifier 2 Fine"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("slot 8 horse: Fine_Courser (item 3, modifier 2), was (empty)\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("stack 0: Vale_Knight*500"), std::string::npos) << run.out;
 }
 
@@ -47,8 +47,8 @@ TEST(DvsavEdit, OneBadEditMeansNothingIsWritten)
         std::string message;  // names the edit that failed
     };
     const Case cases[] = {
-        {{"--slot", "head=itm_long_sword", "--slot", "body=itm_vale_crown"}, "--slot body=itm_vale_crown: "},
-        {{"--slot", "head=itm_long_sword", "--stack", "1=trp_vale_peasant:501"}, "--stack 1=trp_vale_peasant:501: "},
+        {{"--slot", "head=itm_nasal_helm", "--slot", "body=itm_vale_crown"}, "--slot body=itm_vale_crown: "},
+        {{"--slot", "head=itm_nasal_helm", "--stack", "1=trp_vale_peasant:501"}, "--stack 1=trp_vale_peasant:501: "},
         {{"--stack", "0=trp_vale_peasant:5", "--stack", "7=trp_vale_peasant:5"}, "--stack 7=trp_vale_peasant:5: "},
     };
     for (const Case& c : cases) {

@@ -69,6 +69,14 @@ const ErrorCase kErrorCases[] = {
     {"slot 9 is never edited", {"set-slot", "sg00.sav", "9", "1"}, 2, {"unknown slot '9'", kSeeHelp}},
     {"unknown slot name", {"set-slot", "sg00.sav", "feet", "1"}, 2, {"unknown slot 'feet'", kSeeHelp}},
     {"unknown code page", {"--codepage", "NO-SUCH-SET", "show", "sg00.sav"}, 2, {"unknown character set 'NO-SUCH-SET'", kSeeHelp}},
+    {"unknown kind", {"catalogue", "items", "--kind", "blades"}, 2,
+     {"unknown kind 'blades'; use weapons, armour, horses, goods, or one kind: horse, one_handed,", "animal, book, unknown", kSeeHelp}},
+    {"kind of modifiers", {"catalogue", "modifiers", "--kind", "horse"}, 2, {"--kind is for catalogue items", kSeeHelp}},
+    {"find on show", {"show", "sg00.sav", "--find", "sword"}, 2, {"--find and --kind are for the catalogue command"}},
+    {"kind on an edit", {"set-slot", "sg00.sav", "head", "2", "--kind=head_armor"}, 2, {"--find and --kind are for the catalogue command"}},
+    {"strict on show", {"show", "sg00.sav", "--strict"}, 2, {"--strict is for the set-slot and edit commands", kSeeHelp}},
+    {"strict with a value", {"set-slot", "sg00.sav", "head", "2", "--strict=yes"}, 2, {"--strict takes no value"}},
+    {"find without its text", {"catalogue", "items", "--find"}, 2, {"--find needs a value"}},
 
     // Failures: files, the save and values.
     {"missing game folder", {"--game", "/nonexistent/dremvale", "show", "sg00.sav"}, 1,
@@ -87,6 +95,8 @@ const ErrorCase kErrorCases[] = {
     {"troop index beyond the catalogue", {"set-stack", "sg00.sav", "0", "4", "5"}, 1,
      {"Modules/Vale/troops.txt: troop 4 is out of the catalogue"}},
     {"unknown item id", {"set-slot", "sg00.sav", "head", "itm_vale_crown"}, 1, {"item_kinds1.txt: no item has the id 'itm_vale_crown'"}},
+    {"strict misfit", {"set-slot", "sg00.sav", "horse", "itm_nasal_helm", "--strict"}, 1,
+     {kSave + ": slot 8 horse: Nasal_Helm is head armour, not a horse (--strict: nothing written)"}},
     {"unknown modifier id", {"set-slot", "sg00.sav", "head", "1", "imod_shiny"}, 1, {"no modifier has the id 'imod_shiny'"}},
     {"unknown troop id", {"set-stack", "sg00.sav", "0", "trp_captive_noble", "5"}, 1, {"troops.txt: no troop has the id 'trp_captive_noble'"}},
     // A malformed number and one out of range get the same status and name the value.

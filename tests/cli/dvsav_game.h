@@ -1,8 +1,9 @@
 #pragma once
-// The game the dvsav tests run on, in a temporary folder: module "Vale" with five items, four
-// troops, a game-wide modifier list (ids and names from the demo game), a language folder
-// "xx" with UTF-8 names (non-ASCII, quotes, a backslash, a tab), and one save in a documents
-// folder of its own:
+// The game the dvsav tests run on, in a temporary folder: module "Vale" with five items (three
+// with their facts), four troops, a game-wide modifier list (ids and names from the demo game,
+// the names holding the item's place "%s"), a language folder "xx" with UTF-8 names
+// (non-ASCII, quotes, a backslash, a tab), and one save in a documents folder of its own,
+// whose slots hold an item that does not fit and modifiers their items do not take:
 //
 //   <root>/game/Modules/Vale/item_kinds1.txt, troops.txt, languages/xx/*.csv
 //   <root>/game/data/item_modifiers.txt
@@ -28,21 +29,29 @@ public:
     // Translated names, as UTF-8.
     static constexpr const char* kSwordXx = "\xC3\x89p\xC3\xA9" "e \"longue\" \\ 2";  // Épée "longue" \ 2
     static constexpr const char* kHelmXx = "Casque\t\xC3\xA0 nasal";                  // Casque<TAB>à nasal
-    static constexpr const char* kRustyXx = "Rouill\xC3\xA9";                         // Rouillé
+    static constexpr const char* kRustyXx = "%s rouill\xC3\xA9";                      // %s rouillé
     static constexpr const char* kArcherXx = "Arch\xC3\xA8re du Val \xC2\xAB" "elfe\xC2\xBB"; // Archère du Val «elfe»
 
     DvsavGame() : GameFiles(rootFolder.path() / "game", rootFolder.path() / "docs")
     {
-        // The long sword and the courser carry mesh lines, which a reader must step over.
+        // The long sword and the courser carry mesh lines, which a reader must step over. The
+        // sword (one-handed) takes modifiers 0, 1 and 3, the helm (head armour) 0 and 1, the
+        // courser (a horse) 0 and 2; the first and last lines hold no facts.
         writeItems("items of the test module\n"
                    "5\n"
                    "itm_no_item no_item 0 0\n0\n"
-                   "itm_long_sword Long_Sword 1 2\n2\nline one\nline two\n"
-                   "itm_nasal_helm Nasal_Helm 4\n0\n"
-                   "itm_courser Courser 8\n1\nsaddle\n"
+                   "itm_long_sword Long_Sword Long_Swords 1 long_sword_mesh 0 2 1099511627791 380 11 1.500000 90 "
+                   "0 0 0 9 0 99 0 95 0 277 29\n2\nline one\nline two\n"
+                   "itm_nasal_helm Nasal_Helm Nasal_Helms 1 nasal_helm_mesh 0 12 0 220 3 2.000000 90 28 0 0 7 0 0 "
+                   "0 0 0 0 0\n0\n"
+                   "itm_courser Courser Coursers 1 courser_mesh 0 1 0 900 5 0.000000 60 0 15 0 2 110 50 44 110 0 16 "
+                   "0\n1\nsaddle\n"
                    "itm_hunting_bow Hunting_Bow 2\n0\n");
-        writeModifiers(modifierCatalogue(
-            {{"imod_plain", "Plain"}, {"imod_rusty", "Rusty"}, {"imod_fine", "Fine"}, {"imod_heavy", "Heavy"}}));
+        // The last line gives no price factor or rarity.
+        writeModifiers("imod_plain %s 1.000000 1.000000\n"
+                       "imod_rusty Rusty_%s 0.550000 1.000000\n"
+                       "imod_fine Fine_%s 1.400000 0.600000\n"
+                       "imod_heavy Heavy_%s\n");
         writeTroops(troopCatalogue({{"trp_player", "Player"},
                                     {"trp_vale_peasant", "Peasant"},
                                     {"trp_vale_archer", "Vale_Archer"},
@@ -53,8 +62,12 @@ public:
         writeLanguageFile("xx", "item_modifiers.csv", std::string("imod_rusty|") + kRustyXx + "\n");
         writeLanguageFile("xx", "troops.csv", std::string("trp_vale_archer|") + kArcherXx + "\n");
 
+        // Slot 2: a modifier the sword does not take; 4: a modifier past the catalogue that
+        // reads back negative; 5: a horse where body armour goes.
         builder_.slot(0, {.item = 1, .aux = 0x1234, .byte6 = 0x66, .modifier = 1})
+            .slot(2, {.item = 1, .aux = 0, .byte6 = 0, .modifier = 2})
             .slot(4, {.item = 2, .aux = 7, .byte6 = 0x44, .modifier = 200})
+            .slot(5, {.item = 3, .aux = 0, .byte6 = 0, .modifier = 2})
             .slot(8, {.item = -1, .aux = 0, .byte6 = 0, .modifier = 0})
             .stacks({{1, 10}, {2, 20}, {3, 5}})
             .terminator(kTroopCount)

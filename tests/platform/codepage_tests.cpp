@@ -122,6 +122,24 @@ TEST(CodepageTest, Utf8ToNarrowConvertsTheProgramsOwnTexts)
     }
 }
 
+TEST(CodepageTest, LocaleToNarrowConvertsWhatTheUserTyped)
+{
+    // The tests run in the C locale, whose plain ASCII stands for UTF-8.
+    {
+        NarrowSetScope narrow("CP936");
+        EXPECT_EQ(codepage::localeToNarrow("\xE9\x94\x99\xE8\xAF\xAF"), "\xB4\xED\xCE\xF3");
+    }
+    {
+        NarrowSetScope narrow("CP1252");
+        // A character the set lacks is one "?", however many bytes it takes in UTF-8.
+        EXPECT_EQ(codepage::localeToNarrow("\xE9\x94\x99 caf\xC3\xA9"), "? caf\xE9");
+    }
+    {
+        NarrowSetScope narrow("UTF-8");
+        EXPECT_EQ(codepage::localeToNarrow("\xE9\x94\x99"), "\xE9\x94\x99");
+    }
+}
+
 TEST(CodepageTest, AnUnknownSetIsRefusedAndTheCurrentOneKept)
 {
     NarrowSetScope narrow("CP1252");

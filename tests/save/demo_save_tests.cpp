@@ -3,6 +3,9 @@
 // current directory, with the paths the editor builds).
 #include "catalogues/itemdb.h"
 #include "catalogues/itemmodiferdb.h"
+#include "catalogues/modifier_fit.h"
+#include "catalogues/shown_names.h"
+#include "catalogues/slot_fit.h"
 #include "catalogues/trpdb.h"
 #include "demo/demo_save.h"
 #include "lang/languagedb.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -178,14 +182,14 @@ TEST(DemoSaveContents, Sg00OfValeHoldsTheCompanyOnTheRoad)
     ASSERT_TRUE(image.Load((kDocuments / "Dremvale Savegames/Vale/sg00.sav").string()));
     ASSERT_EQ(image.IndexParty(vale.troops.Count()), 7);
 
-    const std::vector<std::string> slots = {"Long_Sword",  "Kite_Shield",  "Hunting_Bow",   "Arrows", "Nasal_Helm",
-                                            "Mail_Hauberk", "Leather_Boots", "0",           "Courser"};
-    const std::vector<std::string> modifiers = {"Balanced", "Thick", "Plain", "Plain", "Rusty",
-                                                "Plain",    "Well_Made", "Plain", "Spirited"};
-    for (int k = 0; k < Dvsavfile::kEditableSlots; ++k) {
-        EXPECT_EQ(vale.items.Name(image.slotItem(k)), slots[static_cast<size_t>(k)]) << "slot " << k;
-        EXPECT_EQ(vale.modifiers.Name(image.slotModifier(k)), modifiers[static_cast<size_t>(k)]) << "slot " << k;
-    }
+    // As the game names them: the modifier's "%s" takes the item's name.
+    const std::vector<std::string> slots = {"Balanced_Long_Sword", "Thick_Kite_Shield",       "Hunting_Bow",
+                                            "Arrows",              "Rusty_Nasal_Helm",        "Mail_Hauberk",
+                                            "Well_Made_Leather_Boots", "(empty)",             "Spirited_Courser"};
+    for (int k = 0; k < Dvsavfile::kEditableSlots; ++k)
+        EXPECT_EQ(shownItemName(vale.items, vale.modifiers, image.slotItem(k), image.slotModifier(k)),
+                  slots[static_cast<size_t>(k)])
+            << "slot " << k;
     const std::vector<std::pair<std::string, int>> party = {{"Player", 1},        {"Aldra", 1},
                                                             {"Vale_Spearman", 24}, {"Vale_Archer", 18},
                                                             {"Vale_Squire", 6},    {"Mercenary_Swordsman", 9},
@@ -202,15 +206,58 @@ TEST(DemoSaveContents, Sg00OfValeHoldsTheCompanyOnTheRoad)
         std::string modifier;
         uint16_t aux;
     };
-    const BagRecord bag[] = {{0, "Arrows", "Plain", 17},         {1, "Short_Sword", "Cheap", 0},
-                             {2, "Leather_Jerkin", "Battered", 0}, {3, "Round_Shield", "Plain", 54},
-                             {4, "0", "Plain", 0},                {5, "Pack_Mule", "Swaybacked", 40},
-                             {9, "Leather_Cap", "Plain", 0}};
+    const BagRecord bag[] = {{0, "Arrows", "plain", 17},         {1, "Short_Sword", "Cheap", 0},
+                             {2, "Leather_Jerkin", "Battered", 0}, {3, "Round_Shield", "plain", 54},
+                             {4, "0", "plain", 0},                {5, "Pack_Mule", "Swaybacked", 40},
+                             {9, "Leather_Cap", "plain", 0}};
     ASSERT_TRUE(image.bagLocated());
     for (const BagRecord& record : bag) {
         EXPECT_EQ(vale.items.Name(image.bagItem(record.slot)), record.item) << "bag " << record.slot;
-        EXPECT_EQ(vale.modifiers.Name(image.bagModifier(record.slot)), record.modifier) << "bag " << record.slot;
+        EXPECT_EQ(modifierLabel(vale.modifiers, image.bagModifier(record.slot)), record.modifier) << "bag " << record.slot;
         EXPECT_EQ(image.bagAux(record.slot), record.aux) << "bag " << record.slot;
+    }
+}
+
+// What the editor marks in the demo saves: sg01 of Vale holds a horse in the head slot and a
+// crossbow with a modifier crossbows do not take, so every mark can be seen; every other
+// slot of every demo save fits, with a modifier its item takes.
+TEST(DemoSaveContents, OnlyTheDescribedSlotsAreMarked)
+{
+    struct Marked {
+        int slot;
+        std::string misfit;          // misfitText
+        std::string modifierMisfit;  // modifierMisfitText
+    };
+    struct Case {
+        DemoSaveCase save;
+        std::vector<Marked> marked;
+    };
+    const Case cases[] = {
+        {{"Vale", "sg00"}, {}},
+        {{"Vale", "sg01"},
+         {{2, "", "Crossbow does not take the modifier Tempered"}, {4, "Steppe_Pony is a horse, not head armour", ""}}},
+        {{"Trial", "sg00"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.save.module) + "/" + c.save.name);
+        Catalogues module;
+        ASSERT_NO_FATAL_FAILURE(loadModule(c.save.module, module));
+        Dvsavfile image;
+        ASSERT_TRUE(image.Load((kDocuments / "Dremvale Savegames" / c.save.module / (std::string(c.save.name) + ".sav")).string()));
+        for (int k = 0; k < Dvsavfile::kEditableSlots; ++k) {
+            SCOPED_TRACE("slot " + std::to_string(k));
+            Marked expected {k, "", ""};
+            for (const Marked& marked : c.marked)
+                if (marked.slot == k) expected = marked;
+            const int32_t item = image.slotItem(k);
+            const int32_t modifier = image.slotModifier(k);
+            EXPECT_EQ(misfitText(module.items, item, k), expected.misfit);
+            EXPECT_EQ(modifierMisfitText(module.items, module.modifiers, item, modifier), expected.modifierMisfit);
+            // A slot is marked only where the facts say so: none is left unjudged.
+            if (item != -1) {
+                EXPECT_NE(slotFit(module.items, item, k), SlotFit::Unknown);
+            }
+        }
     }
 }
 
@@ -349,8 +396,68 @@ TEST(DemoGameFolder, CataloguesReadEveryEntryInLine)
         for (int32_t i = 0; i < 30; ++i) EXPECT_EQ(module.modifiers.Id(i).rfind("imod_", 0), 0u) << "modifier " << i;
         for (const auto& [index, name] : c.itemNames) EXPECT_EQ(module.items.Name(index), name) << "item " << index;
         for (const auto& [index, name] : c.troopNames) EXPECT_EQ(module.troops.Name(index), name) << "troop " << index;
-        EXPECT_EQ(module.modifiers.Name(0), "Plain");
-        EXPECT_EQ(module.modifiers.Name(29), "Timid");
+        EXPECT_EQ(module.modifiers.Name(0), "%s");
+        EXPECT_EQ(module.modifiers.Name(29), "Timid_%s");
+    }
+}
+
+// Every item and modifier line carries its facts, in values that suit what it is, so the
+// editor's marks, tooltips and kind filter have something to go on in the demo.
+TEST(DemoGameFolder, EveryItemAndModifierHasFactsThatSuitIt)
+{
+    for (const char* name : {"Vale", "Trial"}) {
+        SCOPED_TRACE(name);
+        Catalogues module;
+        ASSERT_NO_FATAL_FAILURE(loadModule(name, module));
+        ASSERT_TRUE(module.items.facts(0)) << "no_item";
+        for (int32_t i = 1; i < module.items.Count(); ++i) {
+            SCOPED_TRACE(module.items.Id(i));
+            const std::optional<ItemFacts> facts = module.items.facts(i);
+            ASSERT_TRUE(facts);
+            EXPECT_NE(facts->kind, ItemKind::Unknown);
+            EXPECT_GT(facts->price, 0);
+            EXPECT_GT(facts->abundance, 0);
+            // Bits only for modifiers the module has, and at least one besides plain.
+            EXPECT_EQ(facts->modifierBits >> module.modifiers.Count(), 0u);
+            EXPECT_GT(modifiersTaken(facts, module.modifiers.Count()), 0);
+            const int32_t armour = facts->headArmour + facts->bodyArmour + facts->legArmour;
+            switch (facts->kind) {
+            case ItemKind::Horse:
+                EXPECT_GT(facts->speed, 0);
+                EXPECT_GT(facts->manoeuvre(), 0);
+                EXPECT_GT(facts->charge(), 0);
+                EXPECT_GT(facts->hitPoints, 0);
+                break;
+            case ItemKind::HeadArmor: EXPECT_EQ(armour, facts->headArmour); EXPECT_GT(armour, 0); break;
+            case ItemKind::BodyArmor: EXPECT_GT(facts->bodyArmour, 0); EXPECT_EQ(facts->headArmour, 0); break;
+            case ItemKind::FootArmor: EXPECT_EQ(armour, facts->legArmour); EXPECT_GT(armour, 0); break;
+            case ItemKind::HandArmor: EXPECT_EQ(armour, facts->bodyArmour); EXPECT_GT(armour, 0); break;
+            case ItemKind::Shield: EXPECT_GT(facts->hitPoints, 0); EXPECT_GT(facts->bodyArmour, 0); break;
+            case ItemKind::Arrows:
+            case ItemKind::Bolts:
+                EXPECT_GT(facts->maxAmmo, 0);
+                EXPECT_EQ(facts->thrust.kind, DamageKind::Pierce);
+                break;
+            case ItemKind::Bow:
+            case ItemKind::Crossbow:
+                EXPECT_GT(facts->missileSpeed, 0);
+                EXPECT_GT(facts->thrust.amount, 0);
+                break;
+            default:
+                EXPECT_TRUE(inGroup(facts->kind, KindGroup::Weapons)) << kindWord(facts->kind);
+                EXPECT_GT(std::max(facts->thrust.amount, facts->swing.amount), 0);
+                EXPECT_GT(facts->length, 0);
+                break;
+            }
+        }
+        for (int32_t i = 0; i < module.modifiers.Count(); ++i) {
+            SCOPED_TRACE(module.modifiers.Id(i));
+            const std::optional<ModifierFacts> facts = module.modifiers.facts(i);
+            ASSERT_TRUE(facts);
+            EXPECT_GT(facts->priceFactor, 0);
+            EXPECT_GT(facts->rarity, 0);
+            EXPECT_NE(module.modifiers.Name(i).find("%s"), std::string::npos) << "the game's names hold the item's place";
+        }
     }
 }
 
@@ -362,15 +469,16 @@ struct LanguageCase {
 
 const LanguageCase kLanguages[] = {
     // de: item_kinds.csv UTF-8 with a mark, item_modifiers.csv UTF-8 without, troops.csv
-    // UTF-16LE. The glaive's translation is empty, the charger and Aldra have none.
-    {"de", 35, 29, 29,
+    // UTF-16LE. The glaive's translation is empty, the charger and Aldra have none; plain's
+    // "%s" is the name it had, so it changes nothing.
+    {"de", 35, 28, 29,
      {{2, "Langschwert"}, {3, "Anderthalbhänder"}, {8, "Spieß"}, {9, "Glaive"}, {37, "Dremvale_Charger"}},
-     {{0, ""}, {6, "Ärmlich"}, {13, "Ausgewogen"}, {27, "Lame"}},
+     {{0, ""}, {6, "Ärmlich %s"}, {13, "Ausgewogen %s"}, {27, "Lame_%s"}},
      {{0, "Spieler"}, {1, "Aldra"}, {8, "Bogenschütze des Tals"}, {29, "Bäuerin"}}},
     // fr: UTF-8 with CR LF line ends.
     {"fr", 10, 5, 5,
      {{1, "Épée courte"}, {35, "Coursier"}, {0, "no_item"}},
-     {{0, ""}, {2, "Rouillé"}, {3, "Bent"}},
+     {{0, ""}, {2, "%s rouillé"}, {3, "Bent_%s"}},
      {{10, "Écuyer du Val"}, {23, "Épéiste mercenaire"}, {8, "Archer du Val"}}},
 };
 
