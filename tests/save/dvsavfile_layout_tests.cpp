@@ -257,8 +257,12 @@ TEST_P(DvsavfileMalformed, LoadsWithUnusablePartsLeftOut)
     // A file is a save only with both parts; the verdict names what is missing.
     Status verdict = SaveDocument::isSave(image);
     EXPECT_EQ(verdict.ok(), c.slots && c.party) << verdict.message();
-    if (!c.slots) EXPECT_NE(verdict.reason().find("equipment slots"), std::string::npos) << verdict.reason();
-    if (!c.party) EXPECT_NE(verdict.reason().find("party"), std::string::npos) << verdict.reason();
+    if (!c.slots) {
+        EXPECT_NE(verdict.reason().find("equipment slots"), std::string::npos) << verdict.reason();
+    }
+    if (!c.party) {
+        EXPECT_NE(verdict.reason().find("party"), std::string::npos) << verdict.reason();
+    }
 
     if (!c.party) {
         EXPECT_EQ(image.IndexParty(INT32_MAX), 0);
