@@ -117,14 +117,40 @@ std::string sanitiseUtf8(std::string_view in)
     return out;
 }
 
+// `text` in UTF-16, or nullopt when a byte is not valid in the code page.
+std::optional<std::wstring> strictlyToWide(UINT codePage, std::string_view text)
+{
+    const int length = static_cast<int>(text.size());
+    const int units = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
+    if (units <= 0) return std::nullopt;
+    std::wstring wide(static_cast<size_t>(units), L'\0');
+    ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), units);
+    return wide;
+}
+
+// `text` in UTF-16; each byte that is not valid in the code page (a lone lead byte, a byte
+// the page does not define) becomes U+FFFD, not a look-alike the system picks.
 std::wstring toWide(UINT codePage, std::string_view text)
 {
     if (text.empty()) return {};
-    const int length = static_cast<int>(text.size());
-    const int units = ::MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
-    if (units <= 0) return std::wstring(text.size(), L'\uFFFD');
-    std::wstring wide(static_cast<size_t>(units), L'\0');
-    ::MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), units);
+    if (std::optional<std::wstring> whole = strictlyToWide(codePage, text)) return *whole;
+    std::wstring wide;
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<BYTE>(text[i]);
+        size_t length = 1;
+        if (codePage == CP_UTF8) {
+            while (i + length < text.size() && length < 4 && (static_cast<BYTE>(text[i + length]) & 0xC0) == 0x80) ++length;
+        } else if (::IsDBCSLeadByteEx(codePage, byte) && i + 1 < text.size()) {
+            length = 2;
+        }
+        if (std::optional<std::wstring> piece = strictlyToWide(codePage, text.substr(i, length))) {
+            wide += *piece;
+            i += length;
+        } else {
+            wide += L'\uFFFD';
+            ++i;
+        }
+    }
     return wide;
 }
 
@@ -133,6 +159,17 @@ std::string fromWide(UINT codePage, std::wstring_view wide)
     if (wide.empty()) return {};
     if (codePage == CP_UTF8)
         return utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+    // Outside GB18030 no code page holds a character beyond U+FFFF: one "?" stands for the
+    // whole surrogate pair, as for a lone surrogate.
+    std::wstring units;
+    if (codePage != 54936) {
+        for (size_t i = 0; i < wide.size(); ++i) {
+            const bool high = wide[i] >= 0xD800 && wide[i] <= 0xDBFF;
+            if (high && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) ++i;
+            units += (wide[i] >= 0xD800 && wide[i] <= 0xDFFF) ? L'?' : wide[i];
+        }
+        wide = units;
+    }
     const int length = static_cast<int>(wide.size());
     const int bytes = ::WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, "?", nullptr);
     if (bytes <= 0) return std::string(wide.size(), '?');
