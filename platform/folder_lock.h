@@ -14,6 +14,7 @@
 #include "platform/status.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -35,10 +36,10 @@ public:
     [[nodiscard]] Status lock(const std::filesystem::path& folder, std::chrono::milliseconds wait,
                               const std::string& shownName);
     void release();
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return handle_ != -1; }
 
 private:
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;  // the open folder: a descriptor, or a HANDLE on Windows
 };
 
 }  // namespace dv

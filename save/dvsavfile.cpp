@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <type_traits>
 
@@ -38,14 +39,15 @@ void storeLittleEndian(char* at, T field)
     std::memcpy(at, &value, sizeof value);
 }
 
-// The first offset at or after `from` where `needle` occurs. memmem keeps a scan of a
-// whole large file (a key found only at its end) linear and fast.
+// The first offset at or after `from` where `needle` occurs. A Boyer-Moore-Horspool search
+// keeps a scan of a whole large file (a key found only at its end) fast.
 std::optional<size_t> findFirst(std::string_view haystack, std::string_view needle, size_t from = 0)
 {
     if (from > haystack.size() || needle.size() > haystack.size() - from) return std::nullopt;
-    const void* found = ::memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
-    if (!found) return std::nullopt;
-    return static_cast<size_t>(static_cast<const char*>(found) - haystack.data());
+    const auto found = std::search(haystack.begin() + static_cast<std::ptrdiff_t>(from), haystack.end(),
+                                   std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+    if (found == haystack.end()) return std::nullopt;
+    return static_cast<size_t>(found - haystack.begin());
 }
 
 }  // namespace

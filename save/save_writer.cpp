@@ -1,13 +1,12 @@
 #include "save/save_writer.h"
 
 #include "platform/folder_lock.h"
+#include "platform/local_time.h"
 #include "platform/paths.h"
 #include "platform/safe_write.h"
 
-#include <cerrno>
 #include <ctime>
 #include <filesystem>
-#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -22,23 +21,23 @@ constexpr int kMaxBackupsPerSecond = 1000;
 std::string backupTime(std::chrono::system_clock::time_point when)
 {
     std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm local {};
-    ::localtime_r(&seconds, &local);
+    const std::tm local = localTime(seconds);
     char text[32];
     size_t length = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     return std::string(text, length);
 }
 
+// Whether anything (a link too, even a broken one) has this name.
 bool pathExists(const fs::path& path)
 {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+    std::error_code error;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
 }
 
 bool isGone(const std::string& file)
 {
-    struct stat info {};
-    return ::stat(file.c_str(), &info) != 0 && errno == ENOENT;
+    std::error_code error;
+    return fs::status(file, error).type() == fs::file_type::not_found;
 }
 
 fs::path folderOf(const fs::path& file)

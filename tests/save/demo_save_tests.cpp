@@ -233,10 +233,10 @@ TEST(DemoSaveContents, OnlyTheDescribedSlotsAreMarked)
         std::vector<Marked> marked;
     };
     const Case cases[] = {
-        {{"Vale", "sg00"}, {}},
-        {{"Vale", "sg01"},
+        {{"Vale", "sg00", true}, {}},
+        {{"Vale", "sg01", true},
          {{2, "", "Crossbow does not take the modifier Tempered"}, {4, "Steppe_Pony is a horse, not head armour", ""}}},
-        {{"Trial", "sg00"}, {}},
+        {{"Trial", "sg00", false}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.save.module) + "/" + c.save.name);

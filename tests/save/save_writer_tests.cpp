@@ -328,7 +328,10 @@ TEST_F(SaveWriterTest, LinkedSaveIsWrittenThroughAndBackedUpBesideTheLink)
 {
     fs::create_directory(dir_ / "real");
     fs::rename(file(), dir_ / "real" / "sg00.sav");
-    fs::create_symlink("real/sg00.sav", file());
+    std::error_code linkError;
+    fs::create_symlink("real/sg00.sav", file(), linkError);
+    // Windows lets only some users make symbolic links, and Wine makes none.
+    if (linkError) GTEST_SKIP() << "this system made no symbolic link: " << linkError.message();
     Dvsavfile image;
     SaveWriter writer;
     load(image, writer);

@@ -6,10 +6,11 @@
 //   dv::test::writeFile(dir / "sg00.sav", bytes);
 //   dir.file("Modules/Vale/troops.txt", text);      // folders made as needed
 //   EXPECT_EQ(dv::test::readFile(dir / "sg00.sav"), bytes);
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -36,9 +37,16 @@ class TempFolder {
 public:
     TempFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dvtest-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
+        // A new folder with a random name; create_directory fails on one that exists.
+        std::random_device random;
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            char name[32];
+            std::snprintf(name, sizeof name, "dvtest-%08x", static_cast<unsigned>(random()));
+            std::error_code ec;
+            if (std::filesystem::create_directory(base / name, ec)) path_ = base / name;
+        }
+        if (path_.empty()) throw std::runtime_error("cannot create a temporary folder");
     }
     ~TempFolder()
     {

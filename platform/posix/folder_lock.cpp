@@ -24,13 +24,13 @@ std::string seconds(std::chrono::milliseconds wait)
 
 }  // namespace
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FolderLock::FolderLock(FolderLock&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept
 {
     if (this != &other) {
         release();
-        fd_ = std::exchange(other.fd_, -1);
+        handle_ = std::exchange(other.handle_, -1);
     }
     return *this;
 }
@@ -38,7 +38,7 @@ FolderLock& FolderLock::operator=(FolderLock&& other) noexcept
 void FolderLock::release()
 {
     // Closing the only descriptor of the open folder drops the lock.
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (handle_ != -1) ::close(static_cast<int>(std::exchange(handle_, -1)));
 }
 
 Status FolderLock::lock(const std::filesystem::path& folder, std::chrono::milliseconds wait,
@@ -52,7 +52,7 @@ Status FolderLock::lock(const std::filesystem::path& folder, std::chrono::millis
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            fd_ = fd;
+            handle_ = fd;
             return Status::success();
         }
         const int error = errno;
