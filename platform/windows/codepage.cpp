@@ -247,6 +247,13 @@ std::string narrowToLocale(std::string_view narrow)
     return fromWide(locale, toWide(current().codePage, narrow));
 }
 
+std::string localeToNarrow(std::string_view text)
+{
+    const UINT locale = ::GetACP();
+    if (locale == current().codePage) return std::string(text);
+    return fromWide(current().codePage, toWide(locale, text));
+}
+
 std::string utf8ToNarrow(std::string_view utf8)
 {
     if (narrowIsUtf8()) return std::string(utf8);
