@@ -20,14 +20,6 @@ std::optional<fs::path>& dataFolder()
 
 }  // namespace
 
-fs::path executablePath()
-{
-    // Linux names the running program's file here, with links already followed.
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : self;
-}
-
 fs::path programDataFolderFor(const fs::path& executable)
 {
     return (executable.parent_path() / kDataFromPrograms).lexically_normal();

@@ -1,5 +1,5 @@
 // The real dvsav program killed (SIGKILL) at moments spread over its whole run, backup and
-// save included: afterwards the save is always either the old file or the new one, whole,
+// save included, and just after the save's temporary file appears: afterwards the save is always either the old file or the new one, whole,
 // never a mix of the two, never cut short.
 #include "save/dvsavfile.h"
 #include "support/save_builder.h"
@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 extern char** environ;
@@ -28,15 +30,32 @@ using Clock = std::chrono::steady_clock;
 using test::TempFolder;
 
 #ifdef DVSAV_PATH
-constexpr const char* kDvsav = DVSAV_PATH;
+constexpr const char* kBuiltDvsav = DVSAV_PATH;
 #else
-constexpr const char* kDvsav = nullptr;  // not built in this configuration
+constexpr const char* kBuiltDvsav = nullptr;  // not built in this configuration
 #endif
+
+// The words that start dvsav: the one built beside this test, or the one DV_KILLED_WRITE_DVSAV
+// names, started through DV_KILLED_WRITE_LAUNCHER when that is set (a Windows dvsav.exe
+// through Wine, whose process is the one killed). Empty when there is none.
+std::vector<std::string> dvsavCommand()
+{
+    std::vector<std::string> words;
+    const char* launcher = std::getenv("DV_KILLED_WRITE_LAUNCHER");
+    const char* program = std::getenv("DV_KILLED_WRITE_DVSAV");
+    if (!program || !*program) program = kBuiltDvsav;
+    if (!program) return words;
+    if (launcher && *launcher) words.emplace_back(launcher);
+    words.emplace_back(program);
+    return words;
+}
 constexpr int kKilledRuns = 40;
 // Runs go on past kKilledRuns until one was killed while writing the save, within bounds:
 // on a loaded machine the moments of a run drift.
 constexpr int kMostRuns = 240;
-constexpr auto kMostTime = std::chrono::seconds(60);
+// The time allowed grows with a whole run's length (a program started through Wine takes about a second before it does anything).
+constexpr auto kLeastTime = std::chrono::seconds(60);
+constexpr int kMostTimeInRuns = 150;
 // Closing in on the save's write: a range narrower than this is opened again by kReopen on
 // each side.
 constexpr auto kNarrowest = std::chrono::milliseconds(2);
@@ -95,20 +114,40 @@ struct RunResult {
     Clock::duration took{};
 };
 
-// Runs `dvsav set-slot SAVE 0 item`, killing it after `killAfter` unless it has ended.
-RunResult runSetSlot(const Game& g, int32_t item, std::optional<Clock::duration> killAfter)
+// How many temporary files of the save's replacement are in its folder.
+int temporariesOfSave(const Game& g)
 {
-    const std::string args[] = {kDvsav,
-                                "--game",
-                                g.game.string(),
-                                "--module",
-                                kModule,
-                                "--documents",
-                                g.documents.string(),
-                                "set-slot",
-                                g.save.string(),
-                                "0",
-                                std::to_string(item)};
+    int count = 0;
+    for (const std::string& name : TempFolder::namesIn(g.saves)) count += name.starts_with(".sg00.sav.tmp-") ? 1 : 0;
+    return count;
+}
+
+// When a run is killed: `after` from its start, or, with `fromTemporary`, `after` from the
+// moment the save's temporary file appears (a moment that does not drift with the run's
+// start-up, which under Wine varies by seconds).
+struct KillMoment {
+    Clock::duration after {};
+    bool fromTemporary = false;
+};
+
+// Waits, checking every fraction of a millisecond, until `child` ends or the save's folder
+// holds more temporary files than `before`; true when the file appeared.
+bool waitForTemporary(const Game& g, pid_t child, int before, int& status)
+{
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (temporariesOfSave(g) > before) return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+}
+
+// Runs `dvsav set-slot SAVE 0 item`, killing it at `kill` unless it has ended.
+RunResult runSetSlot(const Game& g, int32_t item, std::optional<KillMoment> kill)
+{
+    const int temporariesBefore = temporariesOfSave(g);
+    std::vector<std::string> args = dvsavCommand();
+    args.insert(args.end(), {"--game", g.game.string(), "--module", kModule, "--documents", g.documents.string(),
+                             "set-slot", g.save.string(), "0", std::to_string(item)});
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -125,14 +164,16 @@ RunResult runSetSlot(const Game& g, int32_t item, std::optional<Clock::duration>
     if (spawned != 0) return result;
 
     int status = 0;
-    if (killAfter) {
-        std::this_thread::sleep_for(*killAfter);
+    // A run told to wait for the temporary file may end without making one (status set).
+    const bool endedFirst = kill && kill->fromTemporary && !waitForTemporary(g, child, temporariesBefore, status);
+    if (!kill) {
+        ::waitpid(child, &status, 0);
+    } else if (!endedFirst) {
+        std::this_thread::sleep_for(kill->after);
         if (::waitpid(child, &status, WNOHANG) == 0) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
         }
-    } else {
-        ::waitpid(child, &status, 0);
     }
     result.took = Clock::now() - start;
     result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
@@ -149,7 +190,7 @@ void removeBackups(const Game& g)
 
 TEST(KilledWrite, TheSaveIsAlwaysTheOldOrTheNewFileWhole)
 {
-    if (!kDvsav) GTEST_SKIP() << "dvsav is not built";
+    if (dvsavCommand().empty()) GTEST_SKIP() << "dvsav is not built";
     Game g;
     std::string current = readWhole(g.save);
     const std::string withAxe = withSlot0(current, 1);
@@ -179,7 +220,9 @@ TEST(KilledWrite, TheSaveIsAlwaysTheOldOrTheNewFileWhole)
     Clock::duration tooLate = took * 3;
     std::mt19937 random(std::random_device {}());
     const Clock::time_point began = Clock::now();
-    for (int run = 0; run < kMostRuns && Clock::now() - began < kMostTime; ++run) {
+    const Clock::duration mostTime = std::max<Clock::duration>(kLeastTime, took * kMostTimeInRuns);
+    int runs = 0;
+    for (int run = 0; run < kMostRuns && Clock::now() - began < mostTime; ++run, ++runs) {
         if (run >= kKilledRuns && killedWhileSaving > 0) break;
         const bool toBow = current == withAxe;
         const std::string& next = toBow ? withBow : withAxe;
@@ -200,7 +243,11 @@ TEST(KilledWrite, TheSaveIsAlwaysTheOldOrTheNewFileWhole)
             std::uniform_int_distribution<Clock::rep> between(tooEarly.count(), tooLate.count());
             killAfter = Clock::duration(between(random));
         }
-        const RunResult result = runSetSlot(g, toBow ? 2 : 1, killAfter);
+        // Every fourth run is killed within moments of the save's temporary file appearing,
+        // so some runs land in the write however much the runs' start-up varies.
+        const bool fromTemporary = run % 4 == 3;
+        if (fromTemporary) killAfter = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random));
+        const RunResult result = runSetSlot(g, toBow ? 2 : 1, KillMoment {killAfter, fromTemporary});
         ASSERT_TRUE(result.killed || result.exitCode == 0) << "run " << run << " failed on its own";
         killed += result.killed ? 1 : 0;
 
@@ -214,9 +261,8 @@ TEST(KilledWrite, TheSaveIsAlwaysTheOldOrTheNewFileWhole)
         removeBackups(g);
         // A run killed while the save itself was being written leaves its temporary file.
         const int temporariesBefore = killedWhileSaving;
-        killedWhileSaving = 0;
-        for (const std::string& name : TempFolder::namesIn(g.saves))
-            killedWhileSaving += name.starts_with(".sg00.sav.tmp-") ? 1 : 0;
+        killedWhileSaving = temporariesOfSave(g);
+        if (fromTemporary) continue;  // its moment says nothing of the time from the start
         if (!result.killed || after == next)
             tooLate = std::min(tooLate, killAfter);
         else if (killedWhileSaving == temporariesBefore)
@@ -225,7 +271,11 @@ TEST(KilledWrite, TheSaveIsAlwaysTheOldOrTheNewFileWhole)
     // The kills must have landed inside runs, some of them while the save itself was being
     // written.
     EXPECT_GT(killed, 0) << "runs killed: " << killed << ", saves written: " << written;
-    EXPECT_GT(killedWhileSaving, 0) << "no run was killed while writing the save";
+    EXPECT_GT(killedWhileSaving, 0) << "no run was killed while writing the save in " << runs << " runs; the last range of moments was "
+                                     << std::chrono::duration_cast<std::chrono::milliseconds>(tooEarly).count() << " to "
+                                     << std::chrono::duration_cast<std::chrono::milliseconds>(tooLate).count()
+                                     << " ms, a whole run "
+                                     << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 
     // What killed runs leave behind (temporary files) does not stand in the way of a save.
     const bool toBow = current == withAxe;

@@ -2,12 +2,11 @@
 // user's language, else its English one.
 #include "game/interface_language.h"
 
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -17,48 +16,18 @@ namespace {
 namespace fs = std::filesystem;
 
 // Sets the three locale variables for the object's life (nullptr: unset).
-class LocaleVariables {
-public:
+struct LocaleVariables {
     LocaleVariables(const char* all, const char* messages, const char* lang)
+        : all("LC_ALL", text(all)), messages("LC_MESSAGES", text(messages)), lang("LANG", text(lang))
     {
-        const char* values[] = {all, messages, lang};
-        for (size_t i = 0; i < kNames.size(); ++i) {
-            if (const char* old = std::getenv(kNames[i])) saved_[i] = old;
-            set(kNames[i], values[i]);
-        }
     }
-    ~LocaleVariables()
+    static std::optional<std::string> text(const char* value)
     {
-        for (size_t i = 0; i < kNames.size(); ++i) set(kNames[i], saved_[i] ? saved_[i]->c_str() : nullptr);
+        return value ? std::optional<std::string>(value) : std::nullopt;
     }
-    LocaleVariables(const LocaleVariables&) = delete;
-    LocaleVariables& operator=(const LocaleVariables&) = delete;
-
-private:
-    static void set(const char* name, const char* value)
-    {
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    static constexpr std::array<const char*, 3> kNames = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    std::array<std::optional<std::string>, 3> saved_;
-};
-
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
-    ~CurrentFolder()
-    {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-    }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-    fs::path previous_;
+    test::EnvironmentVariableScope all;
+    test::EnvironmentVariableScope messages;
+    test::EnvironmentVariableScope lang;
 };
 
 TEST(InterfaceLanguageFileTest, GameFolderFirstThenTheUsersLanguageThenEnglish)
@@ -95,7 +64,7 @@ TEST(InterfaceLanguageFileTest, GameFolderFirstThenTheUsersLanguageThenEnglish)
             fs::create_directories(data / "de");
             test::writeFile(data / "de/EditorUI.csv", "Button_Load|Elsewhere\n");
         }
-        CurrentFolder inGame(game.path());
+        test::CurrentFolderScope inGame(game.path());
         std::string file = interfaceLanguageFile(c.programData ? std::optional(data.path()) : std::nullopt, c.language);
         const std::string expected = c.expected;
         std::string expectedFile = expected;
