@@ -17,8 +17,8 @@ const std::vector<dv::bench::Figure> kFigures = {
     {"item catalogue (20,000 entries)", "BM_ItemCatalogueLoad", "BM_ItemCatalogueRead", 3.0},
     {"item catalogue with its facts, 20,000 entries (load, then every item's kind and price asked once)",
      "BM_ItemCatalogueFacts", "BM_ItemCatalogueRead", 3.0},
-    {"troop catalogue (10,000 entries)", "BM_TroopCatalogueLoad", "BM_TroopCatalogueRead", 3.0},
-    {"language file applied (20,000 lines, 20,000 entries)", "BM_LanguageApply", "BM_LanguageReadSplit", 3.0},
+    {"troop catalogue, 10,000 entries", "BM_TroopCatalogueLoad", "BM_TroopCatalogueRead", 2.0},
+    {"language file applied, 20,000 lines to 20,000 entries", "BM_LanguageApply", "BM_LanguageReadSplit", 2.0},
     {"language file applied, against a split into views", "BM_LanguageApply", "BM_LanguageReadSplitViews", 0},
     {"UTF-16 BE decoding (10 MiB) against iconv", "BM_DecodeUtf16BE", "BM_IconvUtf16BE", 0},
 };

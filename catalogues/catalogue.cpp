@@ -4,27 +4,29 @@
 #include "lang/languagedb.h"
 
 #include <cstddef>
+#include <cstring>
+#include <functional>
+#include <optional>
 
 namespace dv {
 
 std::string Catalogue::Name(int32_t i) const
 {
-    if (contains(i)) return names_[static_cast<size_t>(i)];
+    if (contains(i)) return std::string(entries_[static_cast<size_t>(i)].name);
     if (kind_ == Kind::Modifiers) return "????imod" + std::to_string(i);
     if (i == -1) return "0";
     return "????item" + std::to_string(i);
 }
 
-const std::string& Catalogue::Id(int32_t i) const
+std::string Catalogue::Id(int32_t i) const
 {
-    static const std::string kNone;
-    return contains(i) ? ids_[static_cast<size_t>(i)] : kNone;
+    return contains(i) ? std::string(entries_[static_cast<size_t>(i)].id) : std::string();
 }
 
 int32_t Catalogue::findId(std::string_view id) const
 {
-    for (size_t i = 0; i < ids_.size(); ++i) {
-        if (ids_[i] == id) return static_cast<int32_t>(i);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].id == id) return static_cast<int32_t>(i);
     }
     return -1;
 }
@@ -33,7 +35,7 @@ bool Catalogue::matches(int32_t i, std::string_view text) const
 {
     if (!contains(i)) return false;
     const auto at = static_cast<size_t>(i);
-    return containsIgnoringAsciiCase(ids_[at], text) || containsIgnoringAsciiCase(names_[at], text);
+    return containsIgnoringAsciiCase(entries_[at].id, text) || containsIgnoringAsciiCase(entries_[at].name, text);
 }
 
 bool Catalogue::ApplyLanguage(const std::string& path, int* changed)
@@ -43,24 +45,38 @@ bool Catalogue::ApplyLanguage(const std::string& path, int* changed)
     Languagedb table;
     (void)table.Load(path);
 
+    // The new names refer into the table for now. Every name that is not the file's own
+    // (given now or by an earlier file) then moves into one buffer of its own, sized once.
     int count = 0;
-    for (size_t i = 0; i < ids_.size(); ++i) {
-        std::optional<std::string_view> text = table.Find(ids_[i]);
-        if (!text || text->empty()) continue;
-        std::string& name = names_[i];
-        if (name == *text) continue;
-        name.assign(*text);
-        ++count;
+    std::vector<Entry> entries = entries_;
+    const std::string_view file = file_.view();
+    const auto inFile = [&file](std::string_view name) {
+        const std::less<const char*> before;
+        return name.empty() || (!before(name.data(), file.data()) && !before(file.data() + file.size(), name.data()));
+    };
+    size_t translatedBytes = 0;
+    for (Entry& entry : entries) {
+        std::optional<std::string_view> text = table.Find(entry.id);
+        if (text && !text->empty() && entry.name != *text) {
+            entry.name = *text;
+            ++count;
+        }
+        if (!inFile(entry.name)) translatedBytes += entry.name.size();
     }
-    if (kind_ == Kind::Modifiers && !names_.empty()) names_[0].clear();
+    if (kind_ == Kind::Modifiers && !entries.empty()) entries[0].name = {};
+
+    auto translated = std::make_unique_for_overwrite<char[]>(translatedBytes);
+    size_t used = 0;
+    for (Entry& entry : entries) {
+        if (inFile(entry.name)) continue;
+        std::memcpy(translated.get() + used, entry.name.data(), entry.name.size());
+        entry.name = {translated.get() + used, entry.name.size()};
+        used += entry.name.size();
+    }
+    entries_ = std::move(entries);
+    translated_ = std::move(translated);
     if (changed) *changed = count;
     return true;
-}
-
-void Catalogue::reserve(int32_t capacity)
-{
-    ids_.reserve(static_cast<size_t>(capacity));
-    names_.reserve(static_cast<size_t>(capacity));
 }
 
 }  // namespace dv

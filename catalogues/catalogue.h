@@ -5,7 +5,10 @@
 // the two rules that differ: Name outside the entries, and what ApplyLanguage does to entry 0.
 //
 // Only itemdb, itemmodiferdb and trpdb make catalogues: each reads its own file layout.
+#include "platform/file_io.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +19,7 @@ class Catalogue {
 public:
     enum class Kind { Items, Modifiers, Troops };
 
-    int32_t Count() const { return static_cast<int32_t>(ids_.size()); }
+    int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
     bool contains(int32_t i) const { return i >= 0 && i < Count(); }
 
     // The display name of entry i for 0..Count-1. Items and troops: "0" for -1 (an empty
@@ -26,7 +29,7 @@ public:
     std::string Name(int32_t i) const;
 
     // Id i (the language key, as the file has it), or an empty text outside 0..Count-1.
-    const std::string& Id(int32_t i) const;
+    std::string Id(int32_t i) const;
     // The index of the first entry whose id is `id`, byte for byte; -1 when none.
     int32_t findId(std::string_view id) const;
 
@@ -46,20 +49,30 @@ public:
 protected:
     explicit Catalogue(Kind kind) : kind_(kind) {}
 
+    // The file the entries are read from: the catalogue keeps its bytes, and entries refer
+    // into them. Set before the entries are appended.
+    void keep(FileBytes file) { file_ = std::move(file); }
+    std::string_view fileBytes() const { return file_.view(); }
+
     // Room for `capacity` entries, so appending them moves nothing; the caller has checked
     // the number against the file's size.
-    void reserve(int32_t capacity);
-    // Adds an entry at the end, its id and display name copied from the views.
-    void append(std::string_view id, std::string_view name)
-    {
-        ids_.emplace_back(id);
-        names_.emplace_back(name);
-    }
+    void reserve(int32_t capacity) { entries_.reserve(static_cast<size_t>(capacity)); }
+    // Adds an entry at the end; both views lie in the kept file's bytes.
+    void append(std::string_view id, std::string_view name) { entries_.push_back({id, name}); }
 
 private:
+    struct Entry {
+        std::string_view id;    // the language key, in the file's bytes; never changed
+        std::string_view name;  // the display name, in the file's bytes or in translated_
+    };
+
     Kind kind_;
-    std::vector<std::string> ids_;    // language keys; never changed after loading
-    std::vector<std::string> names_;  // display names, possibly translated; as many as ids_
+    // Ids and names are views, not strings of their own, so loading a file of thousands of
+    // entries makes no copy and no allocation per entry. The buffers are held through
+    // pointers, so moving a catalogue leaves the views valid; copying one is not allowed.
+    FileBytes file_;
+    std::unique_ptr<char[]> translated_;  // the display names a language file gave
+    std::vector<Entry> entries_;
 };
 
 }  // namespace dv

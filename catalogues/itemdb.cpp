@@ -24,8 +24,8 @@ Status itemdb::Load(const std::string& path)
     FileBytes file;
     if (Status read = readCatalogueFile(path, file); !read) return read;
     itemdb loaded;
-    if (Status parsed = loaded.parse(file.view(), path); !parsed) return parsed;
-    loaded.file_ = std::move(file);
+    loaded.keep(std::move(file));
+    if (Status parsed = loaded.parse(loaded.fileBytes(), path); !parsed) return parsed;
     *this = std::move(loaded);
     return Status::success();
 }
@@ -63,7 +63,7 @@ std::optional<ItemFacts> itemdb::facts(int32_t i) const
 {
     if (!contains(i)) return std::nullopt;
     // The parse stops at the line's end.
-    return parseItemFacts(file_.view().substr(factsAt_[static_cast<size_t>(i)]));
+    return parseItemFacts(fileBytes().substr(factsAt_[static_cast<size_t>(i)]));
 }
 
 }  // namespace dv

@@ -34,10 +34,9 @@ private:
     // when F > 0, a line of faction numbers; a line starting with a count M; M further lines.
     [[nodiscard]] Status parse(std::string_view bytes, const std::string& path);
 
-    // The file as loaded, kept so facts are read only when asked for: reading every item's
-    // facts while loading costs several times the rest of the load.
-    FileBytes file_;
-    std::vector<size_t> factsAt_;  // per entry, where in file_ the rest of its first line starts
+    // Facts are read from the kept file only when asked for: reading every item's facts
+    // while loading costs several times the rest of the load.
+    std::vector<size_t> factsAt_;  // per entry, where in the file the rest of its first line starts
 };
 
 }  // namespace dv

@@ -13,7 +13,8 @@ Status itemmodiferdb::Load(const std::string& path)
     FileBytes file;
     if (Status read = readCatalogueFile(path, file); !read) return read;
     itemmodiferdb loaded;
-    if (Status parsed = loaded.parse(file.view(), path); !parsed) return parsed;
+    loaded.keep(std::move(file));
+    if (Status parsed = loaded.parse(loaded.fileBytes(), path); !parsed) return parsed;
     *this = std::move(loaded);
     return Status::success();
 }

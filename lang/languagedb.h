@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace dv {
@@ -50,7 +49,10 @@ private:
 
     std::unique_ptr<const std::string> text_;  // the decoded file; entries refer into it
     std::vector<LanguageEntry> entries_;       // in file order
-    std::unordered_map<std::string_view, size_t> firstEntry_;  // key -> index of its first entry
+    // Open addressing over the keys, one slot per power of two at least twice the entries:
+    // 0 is an empty slot, k the entry k - 1, always the first entry of its key. One flat
+    // array, so a table of thousands of keys costs no allocation per key.
+    std::vector<uint32_t> firstEntry_;
 };
 
 // The lines of a language text by the rules above (up to the first zero byte), as views

@@ -145,7 +145,16 @@ ZUtf8_16::EncodingKind ZUtf8_16::DetectEncoding(std::string_view bytes)
 
 bool ZUtf8_16::Decode(std::string_view stream, std::string& text)
 {
-    if (stream.empty()) return true;
+    bool same = false;
+    decode(stream, text, same);
+    if (same) text.assign(stream);
+    return true;
+}
+
+void ZUtf8_16::decode(std::string_view stream, std::string& text, bool& same)
+{
+    same = false;
+    if (stream.empty()) return;
 
     switch (DetectEncoding(stream)) {
     case EncodingUtf16BE: {
@@ -176,7 +185,12 @@ bool ZUtf8_16::Decode(std::string_view stream, std::string& text)
         const size_t markSize = Encoding == EncodingUtf8Bom ? kUtf8Mark.size() : 0;
         const std::string_view body = upToZeroByte(stream.substr(markSize));
         std::string converted;
-        if (codepage::narrowIsUtf8() && convertsToItself(body))
+        const bool itself = codepage::narrowIsUtf8() && convertsToItself(body);
+        if (itself && !body.empty() && body.size() == stream.size()) {
+            same = true;
+            break;
+        }
+        if (itself)
             converted.assign(body);
         else if (auto units = codepage::utf8ToUtf16(body))
             converted = codepage::utf16ToNarrow(*units);
@@ -191,7 +205,6 @@ bool ZUtf8_16::Decode(std::string_view stream, std::string& text)
     case EncodingNone:
         break;
     }
-    return true;
 }
 
 bool ZUtf8_16::LoadTextFile(const std::string& fileName, std::string& out)
@@ -208,8 +221,9 @@ bool ZUtf8_16::LoadTextFile(const std::string& fileName, std::string& out)
 
     ZUtf8_16 decoder;
     std::string text;
-    decoder.Decode(bytes, text);
-    std::string& result = decoder.Encoding == EncodingNone ? bytes : text;
+    bool same = false;
+    decoder.decode(bytes, text, same);
+    std::string& result = decoder.Encoding == EncodingNone || same ? bytes : text;
     if (out.empty())
         out = std::move(result);
     else

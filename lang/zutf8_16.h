@@ -47,6 +47,12 @@ public:
     // failed..." once and returns false with `out` untouched; a file that exists but cannot
     // be read throws FileError naming it and the reason.
     [[nodiscard]] static bool LoadTextFile(const std::string& fileName, std::string& out);
+
+private:
+    // Decode, except that where the text would be the stream's bytes exactly (UTF-8 without
+    // a mark that the narrow set holds as it stands) it sets `same` and leaves `text` alone,
+    // so the caller can keep the bytes it has instead of a copy.
+    void decode(std::string_view stream, std::string& text, bool& same);
 };
 
 }  // namespace dv

@@ -155,5 +155,21 @@ TEST(ApplyLanguage, ASecondFileWorksOnTheCurrentNames)
     EXPECT_EQ((Names{db.Name(1), db.Name(2), db.Name(3), db.Name(4)}), (Names{"Eins", "Deux", "Trois", "Eins"}));
 }
 
+// Names refer into buffers the catalogue owns: a move hands them over, and a language file
+// read into a table that is gone by then still gives the names.
+TEST(ApplyLanguage, AMovedCatalogueKeepsItsNamesAndTranslations)
+{
+    TempFolder folder;
+    trpdb db;
+    ASSERT_TRUE(db.Load(folder.file("troops.txt", catalogueFile(Kind::Troops, kEntries))).ok());
+    ASSERT_TRUE(db.ApplyLanguage(folder.file("lang.csv", "a|Eins\nc|Drei_mit_einem_langen_Namen\n")));
+    trpdb moved = std::move(db);
+    db = trpdb();
+    Names names;
+    for (int32_t i = 0; i < moved.Count(); ++i) names.push_back(moved.Name(i));
+    EXPECT_EQ(names, (Names{"Zero", "Eins", "Beta", "Drei_mit_einem_langen_Namen", "Eins", "Delta"}));
+    EXPECT_EQ(moved.Id(3), "c");
+}
+
 }  // namespace
 }  // namespace dv
