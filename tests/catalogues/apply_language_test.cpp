@@ -58,10 +58,10 @@ TEST(ApplyLanguage, OnlyNonEmptyTranslationsReplaceNamesAndDuplicateIdsShareThem
         SCOPED_TRACE(test::kindName(kind));
         TempFolder folder;
         AnyCatalogue db(kind);
-        ASSERT_TRUE(db.Load(folder.file("catalogue.txt", catalogueFile(kind, kEntries))).ok());
+        ASSERT_TRUE(db.Load(test::narrowPath(folder.file("catalogue.txt", catalogueFile(kind, kEntries)))).ok());
         ErrorBoxRecorder boxes;
         int changed = -1;
-        EXPECT_TRUE(db.ApplyLanguage(folder.file("lang.csv", language), &changed));
+        EXPECT_TRUE(db.ApplyLanguage(test::narrowPath(folder.file("lang.csv", language)), &changed));
 
         const char* first = kind == Kind::Modifiers ? "" : "Null|with bar";
         EXPECT_EQ(namesOf(db), (Names{first, "Translated A", "Beta", "Gamma", "Translated A", "Delta"}));
@@ -77,7 +77,7 @@ TEST(ApplyLanguage, AMissingFileChangesNoNameAndShowsOneErrorBox)
         SCOPED_TRACE(test::kindName(kind));
         TempFolder folder;
         AnyCatalogue db(kind);
-        ASSERT_TRUE(db.Load(folder.file("catalogue.txt", catalogueFile(kind, kEntries))).ok());
+        ASSERT_TRUE(db.Load(test::narrowPath(folder.file("catalogue.txt", catalogueFile(kind, kEntries)))).ok());
         ErrorBoxRecorder boxes;
         int changed = -1;
         const std::string missing = (folder.path() / "missing.csv").string();
@@ -97,10 +97,10 @@ TEST(ApplyLanguage, AnUnreadableFileThrowsBeforeAnyNameChanges)
         SCOPED_TRACE(test::kindName(kind));
         TempFolder folder;
         AnyCatalogue db(kind);
-        ASSERT_TRUE(db.Load(folder.file("catalogue.txt", catalogueFile(kind, kEntries))).ok());
+        ASSERT_TRUE(db.Load(test::narrowPath(folder.file("catalogue.txt", catalogueFile(kind, kEntries)))).ok());
         ErrorBoxRecorder boxes;
         // A folder under the language file's name exists but cannot be read as a file.
-        EXPECT_THROW((void)db.ApplyLanguage(folder.folder("lang.csv"), nullptr), FileError);
+        EXPECT_THROW((void)db.ApplyLanguage(test::narrowPath(folder.folder("lang.csv")), nullptr), FileError);
         EXPECT_EQ(namesOf(db), (Names{"Zero", "Alpha", "Beta", "Gamma", "Again", "Delta"}));
     }
 }
@@ -122,7 +122,7 @@ TEST(ApplyLanguage, ModifierEntryZeroIsEmptiedWhateverTheLanguageFileHolds)
         SCOPED_TRACE(c.name);
         TempFolder folder;
         itemmodiferdb db;
-        ASSERT_TRUE(db.Load(folder.file("item_modifiers.txt", "plain Plain\nfine Fine\nrusty Rusty\n")).ok());
+        ASSERT_TRUE(db.Load(test::narrowPath(folder.file("item_modifiers.txt", "plain Plain\nfine Fine\nrusty Rusty\n"))).ok());
         ErrorBoxRecorder boxes;
         std::string language = (c.language ? folder.file("lang.csv", c.language) : folder / "none.csv").string();
         EXPECT_TRUE(db.ApplyLanguage(language));
@@ -134,7 +134,7 @@ TEST(ApplyLanguage, ModifierEntryZeroIsEmptiedWhateverTheLanguageFileHolds)
 TEST(ApplyLanguage, AnEmptyCatalogueStaysEmpty)
 {
     TempFolder folder;
-    const std::string language = folder.file("lang.csv", "plain|Ordinary\n");
+    const std::string language = test::narrowPath(folder.file("lang.csv", "plain|Ordinary\n"));
     for (Kind kind : kAllKinds) {
         SCOPED_TRACE(test::kindName(kind));
         AnyCatalogue db(kind);
@@ -149,9 +149,9 @@ TEST(ApplyLanguage, ASecondFileWorksOnTheCurrentNames)
 {
     TempFolder folder;
     trpdb db;
-    ASSERT_TRUE(db.Load(folder.file("troops.txt", catalogueFile(Kind::Troops, kEntries))).ok());
-    ASSERT_TRUE(db.ApplyLanguage(folder.file("first.csv", "a|Eins\nb|Zwei\n")));
-    ASSERT_TRUE(db.ApplyLanguage(folder.file("second.csv", "b|Deux\nc|Trois\n")));
+    ASSERT_TRUE(db.Load(test::narrowPath(folder.file("troops.txt", catalogueFile(Kind::Troops, kEntries)))).ok());
+    ASSERT_TRUE(db.ApplyLanguage(test::narrowPath(folder.file("first.csv", "a|Eins\nb|Zwei\n"))));
+    ASSERT_TRUE(db.ApplyLanguage(test::narrowPath(folder.file("second.csv", "b|Deux\nc|Trois\n"))));
     EXPECT_EQ((Names{db.Name(1), db.Name(2), db.Name(3), db.Name(4)}), (Names{"Eins", "Deux", "Trois", "Eins"}));
 }
 
@@ -161,8 +161,8 @@ TEST(ApplyLanguage, AMovedCatalogueKeepsItsNamesAndTranslations)
 {
     TempFolder folder;
     trpdb db;
-    ASSERT_TRUE(db.Load(folder.file("troops.txt", catalogueFile(Kind::Troops, kEntries))).ok());
-    ASSERT_TRUE(db.ApplyLanguage(folder.file("lang.csv", "a|Eins\nc|Drei_mit_einem_langen_Namen\n")));
+    ASSERT_TRUE(db.Load(test::narrowPath(folder.file("troops.txt", catalogueFile(Kind::Troops, kEntries)))).ok());
+    ASSERT_TRUE(db.ApplyLanguage(test::narrowPath(folder.file("lang.csv", "a|Eins\nc|Drei_mit_einem_langen_Namen\n"))));
     trpdb moved = std::move(db);
     db = trpdb();
     Names names;

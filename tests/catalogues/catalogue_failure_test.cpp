@@ -43,7 +43,7 @@ TEST(Catalogues, NameOutsideTheEntriesGivesTheFallbackText)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(test::kindName(c.kind)) + " " + std::to_string(c.index));
         AnyCatalogue db(c.kind);
-        ASSERT_TRUE(db.Load(folder.file("two.txt", twoEntryFile(c.kind))).ok());
+        ASSERT_TRUE(db.Load(test::narrowPath(folder.file("two.txt", twoEntryFile(c.kind)))).ok());
         ASSERT_EQ(db.Count(), 2);
         EXPECT_EQ(db.Name(c.index), c.expected);
     }
@@ -57,14 +57,14 @@ TEST(Catalogues, AnEmptyCatalogueHasOnlyFallbackNames)
         AnyCatalogue db(kind);
         EXPECT_EQ(db.Count(), 0);
         EXPECT_EQ(db.Name(0), "????item0");
-        ASSERT_TRUE(db.Load(folder.file("zero.txt", "header\n0\n")).ok());
+        ASSERT_TRUE(db.Load(test::narrowPath(folder.file("zero.txt", "header\n0\n"))).ok());
         EXPECT_EQ(db.Count(), 0);
         EXPECT_EQ(db.Name(0), "????item0");
         EXPECT_EQ(db.Name(-1), "0");
         EXPECT_EQ(db.Id(0), "");
     }
     AnyCatalogue modifiers(Kind::Modifiers);
-    ASSERT_TRUE(modifiers.Load(folder.file("empty.txt", "")).ok());
+    ASSERT_TRUE(modifiers.Load(test::narrowPath(folder.file("empty.txt", ""))).ok());
     EXPECT_EQ(modifiers.Count(), 0);
     EXPECT_EQ(modifiers.Name(0), "????imod0");
 }
@@ -73,7 +73,7 @@ TEST(Catalogues, IdAndFindIdStayInsideTheEntries)
 {
     TempFolder folder;
     itemdb db;
-    ASSERT_TRUE(db.Load(folder.file("items.txt", "h\n3\na A\n 0\nb B\n 0\na Again\n 0\n")).ok());
+    ASSERT_TRUE(db.Load(test::narrowPath(folder.file("items.txt", "h\n3\na A\n 0\nb B\n 0\na Again\n 0\n"))).ok());
     EXPECT_EQ(db.Id(2), "a");
     EXPECT_EQ(db.Id(3), "");
     EXPECT_EQ(db.Id(-1), "");
@@ -97,7 +97,7 @@ void expectRefusedAndKept(Kind kind, const BadFile& bad)
     SCOPED_TRACE(std::string(test::kindName(kind)) + ": " + bad.name);
     TempFolder folder;
     AnyCatalogue db(kind);
-    ASSERT_TRUE(db.Load(folder.file("good.txt", twoEntryFile(kind))).ok());
+    ASSERT_TRUE(db.Load(test::narrowPath(folder.file("good.txt", twoEntryFile(kind)))).ok());
 
     std::string path = (folder.path() / "bad.txt").string();
     if (bad.shape == Shape::Folder) folder.folder("bad.txt");

@@ -48,7 +48,7 @@ TEST(CatalogueFilter, MatchesIdsAndNamesInEveryCatalogue)
         SCOPED_TRACE(test::kindName(kind));
         TempFolder folder;
         AnyCatalogue db(kind);
-        ASSERT_TRUE(db.Load(folder.file("catalogue.txt", catalogueFile(kind))).ok());
+        ASSERT_TRUE(db.Load(test::narrowPath(folder.file("catalogue.txt", catalogueFile(kind)))).ok());
         const Catalogue& catalogue = db.shape();
 
         EXPECT_EQ(matching(catalogue, "long"), (Found{0, 1}));
@@ -63,7 +63,7 @@ TEST(CatalogueFilter, MatchesIdsAndNamesInEveryCatalogue)
         // Translated names match byte for byte; the ids still match.
         const std::string language = "itm_ls|" + std::string(kLongSword) + "\nitm_lb|" +
                                      std::string(kLongBow) + "\n";
-        ASSERT_TRUE(db.ApplyLanguage(folder.file("lang.csv", language), nullptr));
+        ASSERT_TRUE(db.ApplyLanguage(test::narrowPath(folder.file("lang.csv", language)), nullptr));
         const Found first = kind == Kind::Modifiers ? Found{1} : Found{0, 1};  // modifier 0 loses its name
         EXPECT_EQ(matching(catalogue, kLong), first);
         EXPECT_EQ(matching(catalogue, kLongBow), (Found{1}));
@@ -78,8 +78,8 @@ TEST(CatalogueFilter, CodePageNamesMatchByteForByte)
     test::NarrowSetScope cp936("CP936");
     TempFolder folder;
     itemdb items;
-    ASSERT_TRUE(items.Load(folder.file("items.txt", catalogueFile(Kind::Items))).ok());
-    ASSERT_TRUE(items.ApplyLanguage(folder.file("lang.csv", "itm_ls|" + std::string(kLongSword) + "\n")));
+    ASSERT_TRUE(items.Load(test::narrowPath(folder.file("items.txt", catalogueFile(Kind::Items)))).ok());
+    ASSERT_TRUE(items.ApplyLanguage(test::narrowPath(folder.file("lang.csv", "itm_ls|" + std::string(kLongSword) + "\n"))));
     ASSERT_EQ(items.Name(0), "\xB3\xA4\xBD\xA3");
     EXPECT_TRUE(items.matches(0, "\xB3\xA4"));
     EXPECT_FALSE(items.matches(0, kLong));  // the UTF-8 bytes are not in the name

@@ -16,7 +16,7 @@ using Entries = std::vector<std::string>;
 Entries loadEntries(Kind kind, const TempFolder& folder, std::string_view content)
 {
     AnyCatalogue db(kind);
-    Status status = db.Load(folder.file("catalogue.txt", content));
+    Status status = db.Load(test::narrowPath(folder.file("catalogue.txt", content)));
     EXPECT_TRUE(status.ok()) << status.message();
     return db.entries();
 }
@@ -251,8 +251,8 @@ TEST(Catalogues, LoadReplacesEarlierContent)
 {
     TempFolder folder;
     AnyCatalogue db(Kind::Troops);
-    ASSERT_TRUE(db.Load(folder.file("a.txt", "t\n2\ntrp_a A\n\n\n\n\n\n\ntrp_b B\n\n\n\n\n\n\n")).ok());
-    ASSERT_TRUE(db.Load(folder.file("b.txt", "t\n1\ntrp_c C\n\n\n\n\n\n\n")).ok());
+    ASSERT_TRUE(db.Load(test::narrowPath(folder.file("a.txt", "t\n2\ntrp_a A\n\n\n\n\n\n\ntrp_b B\n\n\n\n\n\n\n"))).ok());
+    ASSERT_TRUE(db.Load(test::narrowPath(folder.file("b.txt", "t\n1\ntrp_c C\n\n\n\n\n\n\n"))).ok());
     EXPECT_EQ(db.entries(), (Entries{"trp_c=C"}));
 }
 

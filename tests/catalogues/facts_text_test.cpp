@@ -31,8 +31,8 @@ TEST(FactsText, SaysWhatAPlayerWantsToKnowByKind)
     TempFolder folder;
     itemdb items;
     itemmodiferdb modifiers;
-    ASSERT_TRUE(items.Load(folder.file("items.txt", kItems)).ok());
-    ASSERT_TRUE(modifiers.Load(folder.file("mods.txt", kModifiers)).ok());
+    ASSERT_TRUE(items.Load(test::narrowPath(folder.file("items.txt", kItems))).ok());
+    ASSERT_TRUE(modifiers.Load(test::narrowPath(folder.file("mods.txt", kModifiers))).ok());
 
     struct Case {
         int32_t item;

@@ -74,7 +74,7 @@ TEST(SlotFit, CatalogueItemsAndTheSentenceForAMisfit)
 {
     TempFolder folder;
     itemdb items;
-    ASSERT_TRUE(items.Load(folder.file("items.txt", kItems)).ok());
+    ASSERT_TRUE(items.Load(test::narrowPath(folder.file("items.txt", kItems))).ok());
 
     EXPECT_EQ(slotFit(items, 0, 8), SlotFit::Fits);
     EXPECT_EQ(slotFit(items, 0, 4), SlotFit::Misfit);
@@ -101,7 +101,7 @@ TEST(SlotFit, CatalogueItemsAndTheSentenceForAMisfit)
     for (const Case& c : cases) EXPECT_EQ(misfitText(items, c.item, c.slot), c.text) << c.item << " in " << c.slot;
 
     // The sentence uses the display name, translated or not.
-    ASSERT_TRUE(items.ApplyLanguage(folder.file("lang.csv", "itm_pony|Pony der Berge\n")));
+    ASSERT_TRUE(items.ApplyLanguage(test::narrowPath(folder.file("lang.csv", "itm_pony|Pony der Berge\n"))));
     EXPECT_EQ(misfitText(items, 0, 7), "Pony der Berge is a horse, not hand armour");
 }
 
@@ -111,15 +111,15 @@ TEST(ModifierFit, CatalogueItemsAndTheSentenceForAModifierTheItemDoesNotTake)
     itemdb items;
     // Item 0 takes modifier 2 only (bits 0b100); item 1 has no facts.
     ASSERT_TRUE(items
-                    .Load(folder.file("items.txt", "itemsfile version 2\n2\n"
+                    .Load(test::narrowPath(folder.file("items.txt", "itemsfile version 2\n2\n"
                                                    "itm_pony Hill_Pony Hill_Ponies 0 1 0 600 4 220.0 100 0 20 0 1 100 40 "
                                                    "44 0 0 12 0\n 0\n"
-                                                   "itm_odd Odd_Thing\n 0\n"))
+                                                   "itm_odd Odd_Thing\n 0\n")))
                     .ok());
     itemmodiferdb modifiers;
     ASSERT_TRUE(modifiers
-                    .Load(folder.file("modifiers.txt", "imod_plain %s 1.0 1.0\nimod_lame Lame_%s 0.4 1.0\n"
-                                                       "imod_spirited Spirited_%s 1.2 0.6\nimod_odd %s 1.0 1.0\n"))
+                    .Load(test::narrowPath(folder.file("modifiers.txt", "imod_plain %s 1.0 1.0\nimod_lame Lame_%s 0.4 1.0\n"
+                                                       "imod_spirited Spirited_%s 1.2 0.6\nimod_odd %s 1.0 1.0\n")))
                     .ok());
 
     struct Case {

@@ -67,7 +67,7 @@ TEST(ItemFacts, RealLayoutLinesGiveTheirFactsAndOtherLinesGiveNone)
 {
     TempFolder folder;
     itemdb items;
-    ASSERT_TRUE(items.Load(folder.file("item_kinds1.txt", kItemFile)).ok());
+    ASSERT_TRUE(items.Load(test::narrowPath(folder.file("item_kinds1.txt", kItemFile))).ok());
 
     // Ids, names and the count are read as from any file.
     ASSERT_EQ(items.Count(), 10);
@@ -142,18 +142,18 @@ TEST(ItemFacts, FactsComeFromTheFileNowLoaded)
     // answer from the new file, and a refused one from the old.
     TempFolder folder;
     itemdb items;
-    ASSERT_TRUE(items.Load(folder.file("a.txt", "h\n1\nitm_a A As 0 2 0 100 0 1.0 1 0 0 0 0 0 0 0 0 0 0 0\n0\n")).ok());
-    ASSERT_TRUE(items.Load(folder.file("b.txt", "h\n1\nitm_b B Bs 0 12 0 250 0 2.0 1 5 0 0 0 0 0 0 0 0 0 0\n0\n")).ok());
+    ASSERT_TRUE(items.Load(test::narrowPath(folder.file("a.txt", "h\n1\nitm_a A As 0 2 0 100 0 1.0 1 0 0 0 0 0 0 0 0 0 0 0\n0\n"))).ok());
+    ASSERT_TRUE(items.Load(test::narrowPath(folder.file("b.txt", "h\n1\nitm_b B Bs 0 12 0 250 0 2.0 1 5 0 0 0 0 0 0 0 0 0 0\n0\n"))).ok());
     ASSERT_TRUE(items.facts(0));
     EXPECT_EQ(items.facts(0)->price, 250);
     EXPECT_EQ(items.facts(0)->kind, ItemKind::HeadArmor);
 
-    EXPECT_FALSE(items.Load(folder.file("c.txt", "h\n-1\n")).ok());
+    EXPECT_FALSE(items.Load(test::narrowPath(folder.file("c.txt", "h\n-1\n"))).ok());
     ASSERT_TRUE(items.facts(0));
     EXPECT_EQ(items.facts(0)->price, 250);
 
     // An entry announced by the count but not supplied has no facts.
-    ASSERT_TRUE(items.Load(folder.file("d.txt", "h\n2\nitm_b B Bs 0 12 0 250 0 2.0 1 5 0 0 0 0 0 0 0 0 0 0\n0\n")).ok());
+    ASSERT_TRUE(items.Load(test::narrowPath(folder.file("d.txt", "h\n2\nitm_b B Bs 0 12 0 250 0 2.0 1 5 0 0 0 0 0 0 0 0 0 0\n0\n"))).ok());
     EXPECT_TRUE(items.facts(0));
     EXPECT_FALSE(items.facts(1));
 }
@@ -234,14 +234,14 @@ TEST(ModifierFacts, PriceFactorAndRarityFromEachLine)
     TempFolder folder;
     itemmodiferdb modifiers;
     ASSERT_TRUE(modifiers
-                    .Load(folder.file("item_modifiers.txt",
+                    .Load(test::narrowPath(folder.file("item_modifiers.txt",
                                        "imod_plain Plain 1.000000 0.000000\r\n"
                                        "imod_cracked Cracked_%s 0.500000 1.000000\n"
                                        "imod_bare Bare\n"
                                        "imod_one One_%s 1.5\n"
                                        "imod_three Three_%s 1 2 3\n"
                                        "imod_word Word_%s cheap 1\n"
-                                       "imod_masterwork Masterwork_%s 17.5 0.05 \n"))
+                                       "imod_masterwork Masterwork_%s 17.5 0.05 \n")))
                     .ok());
     ASSERT_EQ(modifiers.Count(), 7);
     EXPECT_EQ(modifiers.Name(1), "Cracked_%s");
@@ -272,7 +272,7 @@ TEST(ModifierFacts, ABlankLineShiftsFactsWithTheirEntries)
     // entry the file does not supply has none.
     TempFolder folder;
     itemmodiferdb modifiers;
-    ASSERT_TRUE(modifiers.Load(folder.file("m.txt", "imod_plain Plain 1 0\n\nimod_fine Fine_%s 1.9 0.5\n")).ok());
+    ASSERT_TRUE(modifiers.Load(test::narrowPath(folder.file("m.txt", "imod_plain Plain 1 0\n\nimod_fine Fine_%s 1.9 0.5\n"))).ok());
     ASSERT_EQ(modifiers.Count(), 3);
     EXPECT_EQ(modifiers.Id(1), "imod_fine");
     ASSERT_TRUE(modifiers.facts(1));

@@ -43,9 +43,9 @@ TEST(ShownNames, SlotsShowTheirItemWithTheirModifier)
     TempFolder folder;
     itemdb items;
     itemmodiferdb modifiers;
-    ASSERT_TRUE(items.Load(folder.file("items.txt", "h\n2\nitm_long_sword Long_Sword\n 0\nitm_axe Axe\n 0\n")).ok());
-    ASSERT_TRUE(modifiers.Load(folder.file("mods.txt", "imod_plain Plain_%s 1 0\nimod_tempered Tempered_%s 1.5 0.5\n"
-                                                        "imod_cracked Cracked_%s 0.5 1\n")).ok());
+    ASSERT_TRUE(items.Load(test::narrowPath(folder.file("items.txt", "h\n2\nitm_long_sword Long_Sword\n 0\nitm_axe Axe\n 0\n"))).ok());
+    ASSERT_TRUE(modifiers.Load(test::narrowPath(folder.file("mods.txt", "imod_plain Plain_%s 1 0\nimod_tempered Tempered_%s 1.5 0.5\n"
+                                                        "imod_cracked Cracked_%s 0.5 1\n"))).ok());
     struct Case {
         int32_t item;
         int32_t modifier;
@@ -63,8 +63,8 @@ TEST(ShownNames, SlotsShowTheirItemWithTheirModifier)
     for (const Case& c : english) EXPECT_EQ(shownItemName(items, modifiers, c.item, c.modifier), c.expected);
 
     // Translated names compose byte for byte; the catalogues' own names stay raw.
-    ASSERT_TRUE(items.ApplyLanguage(folder.file("items.csv", "itm_long_sword|" + std::string(kLongSwordZh) + "\n")));
-    ASSERT_TRUE(modifiers.ApplyLanguage(folder.file("mods.csv", "imod_cracked|" + std::string(kCrackedZh) + "\n")));
+    ASSERT_TRUE(items.ApplyLanguage(test::narrowPath(folder.file("items.csv", "itm_long_sword|" + std::string(kLongSwordZh) + "\n"))));
+    ASSERT_TRUE(modifiers.ApplyLanguage(test::narrowPath(folder.file("mods.csv", "imod_cracked|" + std::string(kCrackedZh) + "\n"))));
     EXPECT_EQ(shownItemName(items, modifiers, 0, 2), "\xE5\xBC\x80 \xE8\xA3\x82 \xE7\x9A\x84 " + std::string(kLongSwordZh));
     EXPECT_EQ(shownItemName(items, modifiers, 0, 0), kLongSwordZh);
     EXPECT_EQ(modifiers.Name(2), kCrackedZh);
@@ -94,7 +94,7 @@ TEST(ShownNames, ModifierLabelsDropThePlaceholderAndItsJoiner)
 
     TempFolder folder;
     itemmodiferdb modifiers;
-    ASSERT_TRUE(modifiers.Load(folder.file("mods.txt", "imod_plain %s 1 0\nimod_rusty Rusty_%s 0.5 1\n")).ok());
+    ASSERT_TRUE(modifiers.Load(test::narrowPath(folder.file("mods.txt", "imod_plain %s 1 0\nimod_rusty Rusty_%s 0.5 1\n"))).ok());
     EXPECT_EQ(modifierLabel(modifiers, 0), "plain");
     EXPECT_EQ(modifierLabel(modifiers, 1), "Rusty");
     EXPECT_EQ(modifierLabel(modifiers, 2), "");

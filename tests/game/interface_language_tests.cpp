@@ -70,7 +70,7 @@ TEST(InterfaceLanguageFileTest, GameFolderFirstThenTheUsersLanguageThenEnglish)
         std::string expectedFile = expected;
         if (expected == "game") expectedFile = "EditorUI.csv";
         if (expected == "en") expectedFile = (data / "EditorUI.csv").string();
-        if (expected == "de") expectedFile = (data / "languages/de/EditorUI.csv").string();
+        if (expected == "de") expectedFile = (data / "languages" / "de" / "EditorUI.csv").string();
         EXPECT_EQ(file, expectedFile);
     }
 }

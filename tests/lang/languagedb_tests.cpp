@@ -77,7 +77,7 @@ TEST_P(SplitTable, EntriesComeOutInFileOrder)
 {
     const SplitCase& c = GetParam();
     TempFolder folder;
-    const std::string file = folder.file("lang.csv", c.file);
+    const std::string file = test::narrowPath(folder.file("lang.csv", c.file));
     Languagedb table;
     ASSERT_TRUE(table.Load(file));
     EXPECT_EQ(entriesOf(table), c.entries);
@@ -105,7 +105,7 @@ TEST(LanguagedbTest, SplitLanguageLinesGivesTheLinesWithoutLineEnds)
 TEST(LanguagedbTest, FindAnswersByExactKeyAndTheFirstEntryWins)
 {
     TempFolder folder;
-    const std::string file = folder.file("EditorUI.csv",
+    const std::string file = test::narrowPath(folder.file("EditorUI.csv",
                                           "Button_Load|Load\r\n"
                                           "Label_Only\r\n"
                                           "Label_Only|later text\r\n"
@@ -113,7 +113,7 @@ TEST(LanguagedbTest, FindAnswersByExactKeyAndTheFirstEntryWins)
                                           "Twice|second\r\n"
                                           "Empty|\r\n"
                                           "|no key\r\n"
-                                          "Path|a|b|c\r\n");
+                                          "Path|a|b|c\r\n"));
     Languagedb table;
     ASSERT_TRUE(table.Load(file));
 
@@ -134,9 +134,9 @@ TEST(LanguagedbTest, CrLfLfAndCrFilesGiveTheSameEntries)
 {
     TempFolder folder;
     Languagedb crlf, lf, cr;
-    ASSERT_TRUE(crlf.Load(folder.file("crlf.csv", "a|1\r\nb|\r\nc\r\n\r\nd|4")));
-    ASSERT_TRUE(lf.Load(folder.file("lf.csv", "a|1\nb|\nc\n\nd|4\n")));
-    ASSERT_TRUE(cr.Load(folder.file("cr.csv", "a|1\rb|\rc\r\rd|4")));
+    ASSERT_TRUE(crlf.Load(test::narrowPath(folder.file("crlf.csv", "a|1\r\nb|\r\nc\r\n\r\nd|4"))));
+    ASSERT_TRUE(lf.Load(test::narrowPath(folder.file("lf.csv", "a|1\nb|\nc\n\nd|4\n"))));
+    ASSERT_TRUE(cr.Load(test::narrowPath(folder.file("cr.csv", "a|1\rb|\rc\r\rd|4"))));
     EXPECT_EQ(entriesOf(crlf), entriesOf(lf));
     EXPECT_EQ(entriesOf(crlf), entriesOf(cr));
     EXPECT_EQ(crlf.EntryCount(), 5);
@@ -147,12 +147,12 @@ TEST(LanguagedbTest, EncodedFilesAreSplitAfterDecoding)
     NarrowSetScope narrow("CP936");
     TempFolder folder;
     Languagedb bom, le, be, raw;
-    ASSERT_TRUE(bom.Load(folder.file("bom.csv", "\xEF\xBB\xBFk|\xE4\xB8\xAD\r\nx|y")));
-    ASSERT_TRUE(le.Load(folder.file("le.csv", "\xFF\xFEk\0|\0\x2D\x4E\n\0x\0|\0y\0"s)));
+    ASSERT_TRUE(bom.Load(test::narrowPath(folder.file("bom.csv", "\xEF\xBB\xBFk|\xE4\xB8\xAD\r\nx|y"))));
+    ASSERT_TRUE(le.Load(test::narrowPath(folder.file("le.csv", "\xFF\xFEk\0|\0\x2D\x4E\n\0x\0|\0y\0"s))));
     // A zero unit in big-endian text reaches the table and ends it there.
-    ASSERT_TRUE(be.Load(folder.file("be.csv", "\xFE\xFF\0k\0|\x4E\x2D\0\r\0x\0|\0y\0\0\0z\0|\0w"s)));
+    ASSERT_TRUE(be.Load(test::narrowPath(folder.file("be.csv", "\xFE\xFF\0k\0|\x4E\x2D\0\r\0x\0|\0y\0\0\0z\0|\0w"s))));
     // UTF-8 the decoder cannot take is handed on raw: the mark belongs to the first key.
-    ASSERT_TRUE(raw.Load(folder.file("raw.csv", "\xEF\xBB\xBFk|\xF0\x9F\x98\x80\nx|y")));
+    ASSERT_TRUE(raw.Load(test::narrowPath(folder.file("raw.csv", "\xEF\xBB\xBFk|\xF0\x9F\x98\x80\nx|y"))));
 
     const std::vector<Entry> expected = {{"k", "\xD6\xD0"}, {"x", "y"}};
     EXPECT_EQ(entriesOf(bom), expected);
@@ -166,7 +166,7 @@ TEST(LanguagedbTest, AFileHoldingOnlyAUtf16MarkHasNoEntries)
 {
     TempFolder folder;
     Languagedb table;
-    ASSERT_TRUE(table.Load(folder.file("mark.csv", "\xFF\xFE")));
+    ASSERT_TRUE(table.Load(test::narrowPath(folder.file("mark.csv", "\xFF\xFE"))));
     EXPECT_EQ(table.EntryCount(), 0);
     EXPECT_EQ(found(table, ""), kNone);
 }
@@ -189,7 +189,7 @@ TEST(LanguagedbTest, AMissingFileShowsTheBoxOnceAndLeavesTheTableAsItWas)
     EXPECT_EQ(boxes.boxes()[0].caption, "\xE9\x94\x99\xE8\xAF\xAF");
 
     Languagedb loaded;
-    ASSERT_TRUE(loaded.Load(folder.file("items.csv", "itm_a|Sword")));
+    ASSERT_TRUE(loaded.Load(test::narrowPath(folder.file("items.csv", "itm_a|Sword"))));
     EXPECT_FALSE(loaded.Load(missing));
     EXPECT_EQ(boxes.boxes().size(), 2u);
     EXPECT_EQ(found(loaded, "itm_a"), "Sword");
@@ -203,7 +203,7 @@ TEST(LanguagedbTest, AnUnreadableFileThrowsFileErrorAndLeavesTheTableAsItWas)
     ErrorBoxRecorder boxes;
 
     Languagedb table;
-    ASSERT_TRUE(table.Load(folder.file("items.csv", "itm_a|Sword")));
+    ASSERT_TRUE(table.Load(test::narrowPath(folder.file("items.csv", "itm_a|Sword"))));
     try {
         (void)table.Load(unreadable);
         FAIL() << "no FileError";
@@ -218,8 +218,8 @@ TEST(LanguagedbTest, ALaterLoadReplacesTheEntries)
 {
     TempFolder folder;
     Languagedb table;
-    ASSERT_TRUE(table.Load(folder.file("one.csv", "a|1\nb|2")));
-    ASSERT_TRUE(table.Load(folder.file("two.csv", "b|3")));
+    ASSERT_TRUE(table.Load(test::narrowPath(folder.file("one.csv", "a|1\nb|2"))));
+    ASSERT_TRUE(table.Load(test::narrowPath(folder.file("two.csv", "b|3"))));
     EXPECT_EQ(entriesOf(table), (std::vector<Entry>{{"b", "3"}}));
     EXPECT_EQ(found(table, "a"), kNone);
 }
@@ -229,7 +229,7 @@ TEST(LanguagedbTest, CopiesAndMovesKeepTheirOwnTexts)
     TempFolder folder;
     // Short enough to live inside a string object, where a careless move would leave the
     // entries pointing into the old table.
-    const std::string file = folder.file("short.csv", "k|v\nx");
+    const std::string file = test::narrowPath(folder.file("short.csv", "k|v\nx"));
     std::optional<Languagedb> original(std::in_place);
     ASSERT_TRUE(original->Load(file));
 
@@ -252,7 +252,7 @@ TEST(LanguagedbTest, ManyKeysAreFoundWithTheirOwnTexts)
     const int kLines = 20000;
     for (int i = 0; i < kLines; ++i) file += "key" + std::to_string(i) + "|text" + std::to_string(i) + "\r\n";
     Languagedb table;
-    ASSERT_TRUE(table.Load(folder.file("big.csv", file)));
+    ASSERT_TRUE(table.Load(test::narrowPath(folder.file("big.csv", file))));
     EXPECT_EQ(table.EntryCount(), kLines);
     for (int i = 0; i < kLines; i += 997) EXPECT_EQ(found(table, "key" + std::to_string(i)), "text" + std::to_string(i));
     EXPECT_EQ(found(table, "key" + std::to_string(kLines)), kNone);

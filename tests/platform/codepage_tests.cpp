@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <optional>
 #include <ostream>
 #include <string>
@@ -122,6 +126,7 @@ TEST(CodepageTest, Utf8ToNarrowConvertsTheProgramsOwnTexts)
     }
 }
 
+#ifndef _WIN32
 TEST(CodepageTest, LocaleToNarrowConvertsWhatTheUserTyped)
 {
     // The tests run in the C locale, whose plain ASCII stands for UTF-8.
@@ -139,6 +144,37 @@ TEST(CodepageTest, LocaleToNarrowConvertsWhatTheUserTyped)
         EXPECT_EQ(codepage::localeToNarrow("\xE9\x94\x99"), "\xE9\x94\x99");
     }
 }
+#else
+// On Windows what the user typed is in the ANSI code page (the test runs use 1252 and 936).
+TEST(CodepageTest, LocaleToNarrowConvertsWhatTheUserTypedInTheAnsiCodePage)
+{
+    struct Case {
+        UINT ansi;
+        const char* typed;
+        const char* narrowSet;
+        const char* expected;
+    } cases[] = {
+        {1252, "caf\xE9", "UTF-8", "caf\xC3\xA9"},
+        {1252, "caf\xE9", "CP936", "caf\xA8\xA6"},
+        {1252, "caf\xE9", "CP1252", "caf\xE9"},
+        {936, "\xB4\xED\xCE\xF3", "UTF-8", "\xE9\x94\x99\xE8\xAF\xAF"},
+        {936, "\xB4\xED\xCE\xF3", "CP1252", "??"},
+        {936, "\xB4\xED\xCE\xF3", "CP936", "\xB4\xED\xCE\xF3"},
+        {CP_UTF8, "\xE9\x94\x99 caf\xC3\xA9", "CP1252", "? caf\xE9"},
+        {CP_UTF8, "\xE9\x94\x99", "UTF-8", "\xE9\x94\x99"},
+    };
+    const UINT ansi = ::GetACP();
+    int checked = 0;
+    for (const Case& c : cases) {
+        if (c.ansi != ansi) continue;
+        SCOPED_TRACE(std::string(c.narrowSet));
+        NarrowSetScope narrow(c.narrowSet);
+        EXPECT_EQ(codepage::localeToNarrow(c.typed), c.expected);
+        ++checked;
+    }
+    if (checked == 0) GTEST_SKIP() << "no cases for the ANSI code page " << ansi;
+}
+#endif
 
 TEST(CodepageTest, AnUnknownSetIsRefusedAndTheCurrentOneKept)
 {

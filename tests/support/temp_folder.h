@@ -6,6 +6,8 @@
 //   dv::test::writeFile(dir / "sg00.sav", bytes);
 //   dir.file("Modules/Vale/troops.txt", text);      // folders made as needed
 //   EXPECT_EQ(dv::test::readFile(dir / "sg00.sav"), bytes);
+#include "platform/system_text.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,5 +105,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A path as the narrow text the catalogues and language files are opened by (on Windows a
+// path is UTF-16 and becomes a narrow text only through the narrow set's code page).
+inline std::string narrowPath(const std::filesystem::path& path) { return narrowName(path); }
 
 }  // namespace dv::test
