@@ -59,16 +59,18 @@ Status Dvsavfile::Load(const std::string& path, FileStamp* stamp)
     std::error_code ec;
     if (auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxSize) return tooLarge;
 
-    std::string bytes;
+    FileBytes bytes;
     FileStamp read;
     if (Status status = readWholeFile(file, path, bytes, &read); !status) return status;
     if (bytes.size() > kMaxSize) return tooLarge;
-    LoadBytes(std::move(bytes), path);
+    adopt(std::move(bytes), path);
     if (stamp) *stamp = read;
     return Status::success();
 }
 
-void Dvsavfile::LoadBytes(std::string bytes, const std::string& path)
+void Dvsavfile::LoadBytes(std::string_view bytes, const std::string& path) { adopt(FileBytes(bytes), path); }
+
+void Dvsavfile::adopt(FileBytes bytes, const std::string& path)
 {
     buffer_ = std::move(bytes);
     loadedPath_ = path;
@@ -84,7 +86,7 @@ void Dvsavfile::locateSlots()
 {
     equipStart_.reset();
     slotsProblem_.clear();
-    const std::string_view view = buffer_;
+    const std::string_view view = buffer_.view();
     if (view.size() < kKeyFromEnd) {
         slotsProblem_ = "the file is shorter than " + std::to_string(kKeyFromEnd) +
                         " bytes, so it holds no key to find the equipment slots by";
@@ -123,7 +125,7 @@ void Dvsavfile::locateParty()
 {
     partyStart_.reset();
     partyProblem_.clear();
-    const std::string_view view = buffer_;
+    const std::string_view view = buffer_.view();
     const std::optional<size_t> marker = findFirst(view, kPartyMarker);
     if (!marker) {
         partyProblem_ = "the party marker \"" + std::string(kPartyMarker) + "\" does not occur in the file";
@@ -161,7 +163,7 @@ int Dvsavfile::IndexParty(int32_t troopCount)
 Status Dvsavfile::Save(const std::string& path) const
 {
     if (!loaded_) return Status::failure(path, "nothing loaded to save");
-    return replaceFileWhole(paths::resolve(path), buffer_, path);
+    return replaceFileWhole(paths::resolve(path), buffer_.view(), path);
 }
 
 size_t Dvsavfile::slotField(int k, size_t offset) const
