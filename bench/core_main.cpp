@@ -1,7 +1,9 @@
 // dvbench: the core's figures, each a ratio to a baseline measured in the same run.
-//   dvbench [--workdir DIR] [--benchmark_* flags]
+//   dvbench [--workdir DIR] [--dvsav PATH] [--benchmark_* flags]
+//     (--dvsav adds the figures that start dvsav itself)
 //   dvbench --make-game DIR [--save-mib N]   writes a game folder and a save for dvsav
 #include "bench/inputs.h"
+#include "bench/process_bench.h"
 #include "bench/workspace.h"
 #include "platform/codepage.h"
 
@@ -23,6 +25,9 @@ const std::vector<dv::bench::Figure> kFigures = {
     {"language file applied (20,000 lines, 20,000 entries)", "BM_LanguageApply", "BM_LanguageReadSplit", 3.0},
     {"language file applied, against a split into views", "BM_LanguageApply", "BM_LanguageReadSplitViews", 0},
     {"UTF-16 BE decoding (10 MiB) against iconv", "BM_DecodeUtf16BE", "BM_IconvUtf16BE", 0},
+    {"dvsav show on a 4 MiB save with real-size catalogues (20,000 items, 10,000 troops), whole process, against cat "
+     "of the same four files",
+     "BM_DvsavShow", "BM_CatShowFiles", 1.5},
 };
 
 constexpr int kGameItems = 2000;
@@ -54,6 +59,8 @@ int main(int argc, char** argv)
             dv::bench::setWorkDir(argv[++i]);
         else if (std::strcmp(argv[i], "--make-game") == 0 && i + 1 < argc)
             makeGameRoot = argv[++i];
+        else if (std::strcmp(argv[i], "--dvsav") == 0 && i + 1 < argc)
+            dv::bench::registerProcessBenchmarks(argv[++i]);
         else if (std::strcmp(argv[i], "--save-mib") == 0 && i + 1 < argc)
             saveMiB = std::strtoul(argv[++i], nullptr, 10);
         else
