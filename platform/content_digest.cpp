@@ -35,6 +35,8 @@ ContentDigest::ContentDigest() : lanes_ {kPrime1 + kPrime2, kPrime2, 0, 0 - kPri
 
 void ContentDigest::add(std::string_view bytes)
 {
+    // An empty view may hold no pointer at all, which memcpy must not be given.
+    if (bytes.empty()) return;
     auto at = reinterpret_cast<const unsigned char*>(bytes.data());
     size_t left = bytes.size();
     total_ += left;
