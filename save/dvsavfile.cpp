@@ -1,5 +1,6 @@
 #include "save/dvsavfile.h"
 
+#include "platform/byte_search.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/safe_write.h"
@@ -8,7 +9,6 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <system_error>
 #include <type_traits>
 
@@ -37,17 +37,6 @@ void storeLittleEndian(char* at, T field)
         std::reverse(bytes, bytes + sizeof value);
     }
     std::memcpy(at, &value, sizeof value);
-}
-
-// The first offset at or after `from` where `needle` occurs. A Boyer-Moore-Horspool search
-// keeps a scan of a whole large file (a key found only at its end) fast.
-std::optional<size_t> findFirst(std::string_view haystack, std::string_view needle, size_t from = 0)
-{
-    if (from > haystack.size() || needle.size() > haystack.size() - from) return std::nullopt;
-    const auto found = std::search(haystack.begin() + static_cast<std::ptrdiff_t>(from), haystack.end(),
-                                   std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
-    if (found == haystack.end()) return std::nullopt;
-    return static_cast<size_t>(found - haystack.begin());
 }
 
 }  // namespace
@@ -94,7 +83,7 @@ void Dvsavfile::locateSlots()
     }
     const std::string_view key = view.substr(view.size() - kKeyFromEnd, kKeyLength);
     // Always found: at Size - 24 at the latest.
-    const size_t m = findFirst(view, key).value_or(view.size() - kKeyFromEnd);
+    const size_t m = findBytes(view, key).value_or(view.size() - kKeyFromEnd);
     if (m < kSlotsBeforeKey) {
         slotsProblem_ = "the key that marks the equipment slots first occurs " + std::to_string(m) +
                         " bytes from the start of the file, too close for the " +
@@ -126,7 +115,7 @@ void Dvsavfile::locateParty()
     partyStart_.reset();
     partyProblem_.clear();
     const std::string_view view = buffer_.view();
-    const std::optional<size_t> marker = findFirst(view, kPartyMarker);
+    const std::optional<size_t> marker = findBytes(view, kPartyMarker);
     if (!marker) {
         partyProblem_ = "the party marker \"" + std::string(kPartyMarker) + "\" does not occur in the file";
         return;
