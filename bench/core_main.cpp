@@ -25,8 +25,8 @@ const std::vector<dv::bench::Figure> kFigures = {
     {"language file applied (20,000 lines, 20,000 entries)", "BM_LanguageApply", "BM_LanguageReadSplit", 3.0},
     {"language file applied, against a split into views", "BM_LanguageApply", "BM_LanguageReadSplitViews", 0},
     {"UTF-16 BE decoding (10 MiB) against iconv", "BM_DecodeUtf16BE", "BM_IconvUtf16BE", 0},
-    {"dvsav show on a 4 MiB save with real-size catalogues (20,000 items, 10,000 troops), whole process, against cat "
-     "of the same four files",
+    {"dvsav show on a 4 MiB save with real-size catalogues (20,000 items, 10,000 troops), whole process (CPU time), "
+     "against cat of the same four files",
      "BM_DvsavShow", "BM_CatShowFiles", 1.5},
 };
 

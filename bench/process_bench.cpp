@@ -1,12 +1,17 @@
 // Whole processes, started and waited for: `dvsav show` on a 4 MiB save with catalogues of a
 // real module's size, against `cat` of the same four files (save, items, troops,
-// modifiers). Registered only when dvbench is told where dvsav is.
+// modifiers). Registered only when dvbench is told where dvsav is. Each run counts the CPU
+// time the process used, user and system, from its exec to its exit (the files are in the
+// page cache, so it waits on nothing else): on a machine shared with other work the wall
+// time of a process this short is mostly the scheduler's.
 #include "bench/inputs.h"
 #include "bench/process_bench.h"
 #include "bench/workspace.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <string>
@@ -41,9 +46,9 @@ const ShowGame& showGame()
     return game;
 }
 
-// Runs `argv` with its output thrown away and waits for it; false when it could not be
-// started or did not exit with 0.
-bool runProcess(const std::vector<std::string>& argv)
+// Runs `argv` with its output thrown away and waits for it; the seconds of CPU time it
+// used, or a negative number when it could not be started or did not exit with 0.
+double runProcess(const std::vector<std::string>& argv)
 {
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -54,21 +59,26 @@ bool runProcess(const std::vector<std::string>& argv)
     pid_t child = 0;
     const int started = ::posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return false;
+    if (started != 0) return -1;
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return false;
+    struct rusage usage {};
+    while (::wait4(child, &status, 0, &usage) < 0) {
+        if (errno != EINTR) return -1;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void runEach(benchmark::State& state, const std::vector<std::string>& argv)
 {
     for (auto _ : state) {
-        if (!runProcess(argv)) {
+        const double seconds = runProcess(argv);
+        if (seconds < 0) {
             state.SkipWithError(("failed: " + argv[0]).c_str());
             break;
         }
+        state.SetIterationTime(seconds);
     }
 }
 
@@ -99,8 +109,8 @@ void registerProcessBenchmarks(const std::string& dvsav)
 {
     dvsavPath() = dvsav;
     // Many short runs in each repetition: a process lives a few milliseconds.
-    benchmark::RegisterBenchmark("BM_DvsavShow", BM_DvsavShow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_CatShowFiles", BM_CatShowFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+    benchmark::RegisterBenchmark("BM_DvsavShow", BM_DvsavShow)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
+    benchmark::RegisterBenchmark("BM_CatShowFiles", BM_CatShowFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
 }
 
 }  // namespace dv::bench
