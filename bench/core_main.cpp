@@ -17,7 +17,8 @@ namespace {
 const std::vector<dv::bench::Figure> kFigures = {
     {"save round trip, 64 MiB (load, locate, index, one edit, safe save), against a durable copy",
      "BM_SaveRoundTrip", "BM_DurableCopyBaseline", 1.2},
-    {"save round trip, 64 MiB, against a plain copy (no flush, no rename)", "BM_SaveRoundTrip", "BM_CopyFileBaseline", 0},
+    {"save round trip, 64 MiB, against a plain copy (no flush, no rename)", "BM_SaveRoundTrip",
+     "BM_CopyFileBaseline", 0},
     {"item catalogue (20,000 entries)", "BM_ItemCatalogueLoad", "BM_ItemCatalogueRead", 3.0},
     {"item catalogue with its facts, 20,000 entries (load, then every item's kind and price asked once)",
      "BM_ItemCatalogueFacts", "BM_ItemCatalogueRead", 3.0},

@@ -109,8 +109,10 @@ void registerProcessBenchmarks(const std::string& dvsav)
 {
     dvsavPath() = dvsav;
     // Many short runs in each repetition: a process lives a few milliseconds.
-    benchmark::RegisterBenchmark("BM_DvsavShow", BM_DvsavShow)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
-    benchmark::RegisterBenchmark("BM_CatShowFiles", BM_CatShowFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
+    benchmark::RegisterBenchmark("BM_DvsavShow", BM_DvsavShow)->Unit(benchmark::kMillisecond)->UseManualTime()
+        ->MinTime(0.5);
+    benchmark::RegisterBenchmark("BM_CatShowFiles", BM_CatShowFiles)->Unit(benchmark::kMillisecond)->UseManualTime()
+        ->MinTime(0.5);
 }
 
 }  // namespace dv::bench

@@ -292,14 +292,16 @@ Status copyFileWhole(const fs::path& source, const fs::path& target, const std::
 {
     const std::string sourceName = narrowName(source);
     const auto unreadable = [&](const Failure& failure) {
-        return Status::failure(shownName, "could not read " + sourceName + ": " + failure.reason + std::string(kUnchanged));
+        return Status::failure(shownName,
+                               "could not read " + sourceName + ": " + failure.reason + std::string(kUnchanged));
     };
     if (const DWORD attributes = ::GetFileAttributesW(source.c_str());
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return unreadable({true, reasonForErrno(EISDIR)});
     // Others may go on using the source; a change while it is copied shows in the read-back.
-    win32::Handle from(::CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    win32::Handle from(
+        ::CreateFileW(source.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!from.valid()) return unreadable(lastError());
 
     // No copy call here: CopyFileW would name the copy itself, and the copy must be a
