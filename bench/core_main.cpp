@@ -1,7 +1,9 @@
 // dvbench: the core's figures, each a ratio to a baseline measured in the same run.
-//   dvbench [--workdir DIR] [--benchmark_* flags]
+//   dvbench [--workdir DIR] [--dvsav PATH] [--benchmark_* flags]
+//     (--dvsav adds the figures that start dvsav itself)
 //   dvbench --make-game DIR [--save-mib N]   writes a game folder and a save for dvsav
 #include "bench/inputs.h"
+#include "bench/process_bench.h"
 #include "bench/workspace.h"
 #include "platform/codepage.h"
 
@@ -13,7 +15,10 @@
 namespace {
 
 const std::vector<dv::bench::Figure> kFigures = {
-    {"save round trip (64 MiB, key at the end)", "BM_SaveRoundTrip", "BM_CopyFileBaseline", 2.0},
+    {"save round trip, 64 MiB (load, locate, index, one edit, safe save), against a durable copy",
+     "BM_SaveRoundTrip", "BM_DurableCopyBaseline", 1.2},
+    {"save round trip, 64 MiB, against a plain copy (no flush, no rename)", "BM_SaveRoundTrip",
+     "BM_CopyFileBaseline", 0},
     {"item catalogue (20,000 entries)", "BM_ItemCatalogueLoad", "BM_ItemCatalogueRead", 3.0},
     {"item catalogue with its facts, 20,000 entries (load, then every item's kind and price asked once)",
      "BM_ItemCatalogueFacts", "BM_ItemCatalogueRead", 3.0},
@@ -21,6 +26,9 @@ const std::vector<dv::bench::Figure> kFigures = {
     {"language file applied, 20,000 lines to 20,000 entries", "BM_LanguageApply", "BM_LanguageReadSplit", 2.0},
     {"language file applied, against a split into views", "BM_LanguageApply", "BM_LanguageReadSplitViews", 0},
     {"UTF-16 BE decoding (10 MiB) against iconv", "BM_DecodeUtf16BE", "BM_IconvUtf16BE", 0},
+    {"dvsav show on a 4 MiB save with real-size catalogues (20,000 items, 10,000 troops), whole process (CPU time), "
+     "against cat of the same four files",
+     "BM_DvsavShow", "BM_CatShowFiles", 1.5},
 };
 
 constexpr int kGameItems = 2000;
@@ -52,6 +60,8 @@ int main(int argc, char** argv)
             dv::bench::setWorkDir(argv[++i]);
         else if (std::strcmp(argv[i], "--make-game") == 0 && i + 1 < argc)
             makeGameRoot = argv[++i];
+        else if (std::strcmp(argv[i], "--dvsav") == 0 && i + 1 < argc)
+            dv::bench::registerProcessBenchmarks(argv[++i]);
         else if (std::strcmp(argv[i], "--save-mib") == 0 && i + 1 < argc)
             saveMiB = std::strtoul(argv[++i], nullptr, 10);
         else

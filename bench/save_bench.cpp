@@ -1,11 +1,19 @@
 // The save round trip the editor makes (load, locate, index the party, one edit, safe
-// save), against copying the same file with the standard library.
+// save), against the fastest durable replacement of the same bytes (read whole, write a
+// temporary file, flush it, rename it over the target, flush the folder), and against a
+// plain copy with the standard library that neither flushes nor renames.
 #include "bench/inputs.h"
 #include "bench/workspace.h"
 #include "save/dvsavfile.h"
 #include "save/save_writer.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -81,7 +89,55 @@ void BM_CopyFileBaseline(benchmark::State& state)
     fs::remove(copy);
 }
 
+// The durable copy, each step once and with nothing around it; an error string or empty.
+std::string durableCopy(const fs::path& from, const fs::path& temporary, const fs::path& to)
+{
+    const auto failed = [](const char* step) { return std::string(step) + ": " + std::strerror(errno); };
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return failed("open");
+    struct stat info {};
+    ::fstat(in, &info);
+    const auto size = static_cast<size_t>(info.st_size);
+    const std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(size);
+    for (size_t done = 0; done < size;) {
+        const ssize_t got = ::read(in, bytes.get() + done, size - done);
+        if (got <= 0) return ::close(in), failed("read");
+        done += static_cast<size_t>(got);
+    }
+    ::close(in);
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) return failed("create");
+    for (size_t done = 0; done < size;) {
+        const ssize_t put = ::write(out, bytes.get() + done, size - done);
+        if (put <= 0) return ::close(out), failed("write");
+        done += static_cast<size_t>(put);
+    }
+    if (::fsync(out) != 0) return ::close(out), failed("fsync");
+    ::close(out);
+    if (::rename(temporary.c_str(), to.c_str()) != 0) return failed("rename");
+    const int folder = ::open(to.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || ::fsync(folder) != 0) return failed("folder fsync");
+    ::close(folder);
+    return {};
+}
+
+void BM_DurableCopyBaseline(benchmark::State& state)
+{
+    const fs::path file = saveFile();
+    const fs::path copy = workDir() / "sg_durable.sav";
+    const fs::path temporary = workDir() / ".sg_durable.sav.tmp";
+    for (auto _ : state) {
+        if (std::string error = durableCopy(file, temporary, copy); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    fs::remove(copy);
+    fs::remove(temporary);
+}
+
 DV_BENCHMARK(BM_SaveRoundTrip);
+DV_BENCHMARK(BM_DurableCopyBaseline);
 DV_BENCHMARK(BM_CopyFileBaseline);
 
 }  // namespace

@@ -144,9 +144,10 @@ EditorState& loadedState()
         EditorState loaded;
         const fs::path folder = game().game;
         const fs::path module = folder / "Modules" / game().module;
-        if (!loaded.items.Load((module / "item_kinds1.txt").string()) ||
-            !loaded.modifiers.Load((folder / "data" / "item_modifiers.txt").string()) ||
-            !loaded.troops.Load((module / "troops.txt").string()))
+        GameModule& catalogues = loaded.module.emplace(game().module);
+        if (!catalogues.items.Load((module / "item_kinds1.txt").string()) ||
+            !catalogues.modifiers.Load((folder / "data" / "item_modifiers.txt").string()) ||
+            !catalogues.troops.Load((module / "troops.txt").string()))
             throw std::runtime_error("cannot load the generated catalogues");
         return loaded;
     }();
@@ -187,9 +188,9 @@ void BM_FillBareLists(benchmark::State& state)
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        fillBare(lists[0], loaded.items);
-        fillBare(lists[1], loaded.modifiers);
-        fillBare(lists[2], loaded.troops);
+        fillBare(lists[0], loaded.module->items);
+        fillBare(lists[1], loaded.module->modifiers);
+        fillBare(lists[2], loaded.module->troops);
         QApplication::processEvents();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Reading whole files, with failures that name the file and the reason.
+#include "platform/content_digest.h"
 #include "platform/status.h"
 
 #include <cstddef>
@@ -32,9 +33,6 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// The digest of a file's bytes kept in its stamp.
-uint64_t contentDigest(std::string_view bytes);
-
 // The stamp of the open file `fd`, whose bytes are `content`; 0, or the errno when the
 // file cannot be examined.
 [[nodiscard]] int stampOf(int fd, std::string_view content, FileStamp& stamp);
@@ -48,22 +46,50 @@ uint64_t contentDigest(std::string_view bytes);
 [[nodiscard]] Status readWholeFile(const std::filesystem::path& file, const std::string& shownName,
                                    std::string& bytes, FileStamp* stamp = nullptr);
 
+// The stamp the file has on disk now, the one readWholeFile would give, without keeping its
+// bytes: they pass through a small buffer into the digest, so checking a large file needs
+// no memory of its size. The same reasons as readWholeFile.
+[[nodiscard]] Status stampFile(const std::filesystem::path& file, const std::string& shownName, FileStamp& stamp);
+
+// A buffer of bytes that is not filled when it is made, released with std::free.
+struct FreeBytes {
+    void operator()(char* bytes) const;
+};
+using ByteBuffer = std::unique_ptr<char[], FreeBytes>;
+// A buffer of `size` bytes. One of many megabytes (a save) is laid out so that the system may
+// map it in large pages where it can: a 64 MiB buffer then costs the system a few dozen page
+// faults rather than some sixteen thousand, both when the read fills it and when the bytes
+// are first looked at. Throws std::bad_alloc when there is no room.
+ByteBuffer allocateBytes(size_t size);
+
 // A whole file's bytes in a buffer that is not filled before the read, as a string's would
-// be: for readers that only look at the bytes.
+// be (filling a large buffer first costs as much as the read): for readers that look at the
+// bytes, and for the save image, which patches them in place.
 class FileBytes {
 public:
+    FileBytes() = default;
+    // A copy of `bytes`.
+    explicit FileBytes(std::string_view bytes);
+    FileBytes(const FileBytes& other) : FileBytes(other.view()) {}
+    FileBytes& operator=(const FileBytes& other) { return *this = FileBytes(other.view()); }
+    FileBytes(FileBytes&&) noexcept = default;
+    FileBytes& operator=(FileBytes&&) noexcept = default;
+
     std::string_view view() const { return {data_.get(), size_}; }
+    char* data() { return data_.get(); }
+    const char* data() const { return data_.get(); }
     size_t size() const { return size_; }
 
 private:
-    friend Status readWholeFile(const std::filesystem::path&, const std::string&, FileBytes&);
-    std::unique_ptr<char[]> data_;
+    friend Status readWholeFile(const std::filesystem::path&, const std::string&, FileBytes&, FileStamp*);
+    ByteBuffer data_;
     size_t size_ = 0;
 };
 
-// As above, into a FileBytes; the same reasons, and `bytes` is left as it was on failure.
+// As above, into a FileBytes; the same reasons, `bytes` is left as it was on failure, and
+// `stamp`, when given, receives the file's stamp as above.
 [[nodiscard]] Status readWholeFile(const std::filesystem::path& file, const std::string& shownName,
-                                   FileBytes& bytes);
+                                   FileBytes& bytes, FileStamp* stamp = nullptr);
 
 // The plain-words reason for an errno value ("permission denied", "no space left on device").
 std::string reasonForErrno(int error);

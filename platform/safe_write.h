@@ -16,8 +16,11 @@
 namespace dv {
 
 // The steps of a replacement, in order, and the free-space check that may come before
-// one; a fault injector may fail any of them.
-enum class WriteStep { CreateTemporary, Write, Flush, Rename, CheckSpace };
+// one; a fault injector may fail any of them. CopyCall is each call of the system's own
+// file-to-file copy inside the Write step of copyFileWhole (where the system has one): an
+// error the call gives when it cannot copy these files (ENOSYS, EXDEV, EOPNOTSUPP, EINVAL)
+// sends the copy on through a buffer, any other fails it.
+enum class WriteStep { CreateTemporary, Write, Flush, Rename, CheckSpace, CopyCall };
 
 // Returns 0 to let the step run, or an errno value to fail it with. Tests only.
 using WriteFaultInjector = std::function<int(WriteStep)>;
@@ -63,5 +66,15 @@ struct PlannedFile {
 // between the check and the final rename.
 [[nodiscard]] Status createFileWhole(const std::filesystem::path& target, std::string_view bytes,
                                      const std::string& shownName);
+
+// Writes a copy of the file `source` as a new file `target`, whole or not at all, as
+// createFileWhole does (never replacing an existing file). The bytes go from file to file
+// and are never held whole in memory: through the system's copy call where it takes the two
+// files, else through a small buffer. When `expected` is given, the copy is read back before
+// it gets its name and must hold the bytes that stamp describes (its size and digest):
+// otherwise the source changed while it was copied, and the copy fails ("changed on disk
+// while it was copied") and is removed. A source that cannot be read fails naming it.
+[[nodiscard]] Status copyFileWhole(const std::filesystem::path& source, const std::filesystem::path& target,
+                                   const std::string& shownName, const FileStamp* expected = nullptr);
 
 }  // namespace dv

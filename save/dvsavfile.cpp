@@ -1,5 +1,6 @@
 #include "save/dvsavfile.h"
 
+#include "platform/byte_search.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/safe_write.h"
@@ -8,7 +9,6 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <system_error>
 #include <type_traits>
 
@@ -39,17 +39,6 @@ void storeLittleEndian(char* at, T field)
     std::memcpy(at, &value, sizeof value);
 }
 
-// The first offset at or after `from` where `needle` occurs. A Boyer-Moore-Horspool search
-// keeps a scan of a whole large file (a key found only at its end) fast.
-std::optional<size_t> findFirst(std::string_view haystack, std::string_view needle, size_t from = 0)
-{
-    if (from > haystack.size() || needle.size() > haystack.size() - from) return std::nullopt;
-    const auto found = std::search(haystack.begin() + static_cast<std::ptrdiff_t>(from), haystack.end(),
-                                   std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
-    if (found == haystack.end()) return std::nullopt;
-    return static_cast<size_t>(found - haystack.begin());
-}
-
 }  // namespace
 
 Status Dvsavfile::Load(const std::string& path, FileStamp* stamp)
@@ -59,16 +48,18 @@ Status Dvsavfile::Load(const std::string& path, FileStamp* stamp)
     std::error_code ec;
     if (auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxSize) return tooLarge;
 
-    std::string bytes;
+    FileBytes bytes;
     FileStamp read;
     if (Status status = readWholeFile(file, path, bytes, &read); !status) return status;
     if (bytes.size() > kMaxSize) return tooLarge;
-    LoadBytes(std::move(bytes), path);
+    adopt(std::move(bytes), path);
     if (stamp) *stamp = read;
     return Status::success();
 }
 
-void Dvsavfile::LoadBytes(std::string bytes, const std::string& path)
+void Dvsavfile::LoadBytes(std::string_view bytes, const std::string& path) { adopt(FileBytes(bytes), path); }
+
+void Dvsavfile::adopt(FileBytes bytes, const std::string& path)
 {
     buffer_ = std::move(bytes);
     loadedPath_ = path;
@@ -84,7 +75,7 @@ void Dvsavfile::locateSlots()
 {
     equipStart_.reset();
     slotsProblem_.clear();
-    const std::string_view view = buffer_;
+    const std::string_view view = buffer_.view();
     if (view.size() < kKeyFromEnd) {
         slotsProblem_ = "the file is shorter than " + std::to_string(kKeyFromEnd) +
                         " bytes, so it holds no key to find the equipment slots by";
@@ -92,7 +83,7 @@ void Dvsavfile::locateSlots()
     }
     const std::string_view key = view.substr(view.size() - kKeyFromEnd, kKeyLength);
     // Always found: at Size - 24 at the latest.
-    const size_t m = findFirst(view, key).value_or(view.size() - kKeyFromEnd);
+    const size_t m = findBytes(view, key).value_or(view.size() - kKeyFromEnd);
     if (m < kSlotsBeforeKey) {
         slotsProblem_ = "the key that marks the equipment slots first occurs " + std::to_string(m) +
                         " bytes from the start of the file, too close for the " +
@@ -123,8 +114,8 @@ void Dvsavfile::locateParty()
 {
     partyStart_.reset();
     partyProblem_.clear();
-    const std::string_view view = buffer_;
-    const std::optional<size_t> marker = findFirst(view, kPartyMarker);
+    const std::string_view view = buffer_.view();
+    const std::optional<size_t> marker = findBytes(view, kPartyMarker);
     if (!marker) {
         partyProblem_ = "the party marker \"" + std::string(kPartyMarker) + "\" does not occur in the file";
         return;
@@ -161,7 +152,7 @@ int Dvsavfile::IndexParty(int32_t troopCount)
 Status Dvsavfile::Save(const std::string& path) const
 {
     if (!loaded_) return Status::failure(path, "nothing loaded to save");
-    return replaceFileWhole(paths::resolve(path), buffer_, path);
+    return replaceFileWhole(paths::resolve(path), buffer_.view(), path);
 }
 
 size_t Dvsavfile::slotField(int k, size_t offset) const

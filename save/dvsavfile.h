@@ -68,9 +68,9 @@ public:
     // `stamp`, when given, receives the file's stamp taken from the descriptor its bytes
     // were read through, for telling later whether the file changed on disk.
     [[nodiscard]] Status Load(const std::string& path, FileStamp* stamp = nullptr);
-    // The same from bytes already in memory (at most kMaxSize of them); `path` is remembered
+    // The same from a copy of bytes already in memory (at most kMaxSize of them); `path` is remembered
     // as the loaded path.
-    void LoadBytes(std::string bytes, const std::string& path);
+    void LoadBytes(std::string_view bytes, const std::string& path);
 
     // Counts the party stacks from the party start: records lying wholly inside the file,
     // up to the first whose troop is not below `troopCount` (negative troops count).
@@ -83,7 +83,7 @@ public:
 
     bool loaded() const { return loaded_; }
     uint32_t Size() const { return static_cast<uint32_t>(buffer_.size()); }
-    std::string_view bytes() const { return buffer_; }
+    std::string_view bytes() const { return buffer_.view(); }
     // The path of the last successful load, as it was given.
     const std::string& loadedPath() const { return loadedPath_; }
 
@@ -140,6 +140,8 @@ public:
     void setStackCount(int i, int32_t count);
 
 private:
+    // Takes `bytes` as the image of `path` and locates its parts.
+    void adopt(FileBytes bytes, const std::string& path);
     void locateSlots();
     void locateParty();
     void locateBag();
@@ -153,7 +155,7 @@ private:
     void writeField(size_t at, T value);
 
     bool loaded_ = false;
-    std::string buffer_;
+    FileBytes buffer_;
     std::string loadedPath_;
     std::optional<size_t> equipStart_;
     std::optional<size_t> partyStart_;

@@ -89,9 +89,9 @@ SaveWriter::Outcome SaveWriter::writeLocked(const Dvsavfile& image, const std::s
     const std::string& shown = image.loadedPath();
 
     // Unchanged on disk: the same file with the same bytes as when it was read or last written.
-    std::string onDisk;
+    // The bytes stream through the digest; they are never held a second time.
     FileStamp stamp;
-    if (Status read = readWholeFile(file, shown, onDisk, &stamp); !read) {
+    if (Status read = stampFile(file, shown, stamp); !read) {
         if (isGone(file)) return changedOnDisk(shown, true);
         return refused(Status::failure(shown, "could not read the file to check that it is unchanged: " +
                                                   read.reason() + "; nothing was written"));
@@ -102,19 +102,19 @@ SaveWriter::Outcome SaveWriter::writeLocked(const Dvsavfile& image, const std::s
     if (Status writable = checkReplaceable(file, shown); !writable) return refused(writable);
     // One backup per file and run, and none while the newest backup beside it holds these
     // very bytes (a save written again and again keeps one copy of each state it had).
-    const bool backUp = !backedUp_.contains(file) && !newestBackupHolds(file, onDisk);
+    const bool backUp = !backedUp_.contains(file) && !newestBackupHolds(file, stamp);
     // The backup lies beside the save as the user names it (beside a link, not its target).
     const fs::path backupFolder = folderOf(file);
     std::vector<PlannedFile> planned {{folder, image.Size()}};
     if (backUp) {
         if (Status takesBackup = checkFolderTakesFiles(backupFolder, shown); !takesBackup) return refused(takesBackup);
-        planned.push_back({backupFolder, onDisk.size()});
+        planned.push_back({backupFolder, stamp.size});
     }
     if (Status room = checkFreeSpace(planned, shown); !room) return refused(room);
 
     Outcome outcome;
     if (backUp) {
-        if (Status backup = makeBackup(shown, file, onDisk, outcome.backupPath); !backup) return refused(backup);
+        if (Status backup = makeBackup(shown, file, stamp, outcome.backupPath); !backup) return refused(backup);
         backedUp_.insert(file);
     }
     FileStamp written;
@@ -123,7 +123,7 @@ SaveWriter::Outcome SaveWriter::writeLocked(const Dvsavfile& image, const std::s
     return outcome;
 }
 
-bool SaveWriter::newestBackupHolds(const std::string& file, std::string_view bytes)
+bool SaveWriter::newestBackupHolds(const std::string& file, const FileStamp& onDisk)
 {
     const fs::path original(file);
     const std::string prefix = original.filename().string() + ".";
@@ -140,13 +140,14 @@ bool SaveWriter::newestBackupHolds(const std::string& file, std::string_view byt
             newestTime = time;
         }
     }
-    if (newest.empty() || fs::file_size(newest, error) != bytes.size() || error) return false;
-    std::string held;
-    if (!readWholeFile(newest, newest.string(), held)) return false;
-    return held == bytes;
+    if (newest.empty() || fs::file_size(newest, error) != onDisk.size || error) return false;
+    // The digest that tells a changed save from an unchanged one tells these bytes too.
+    FileStamp held;
+    if (!stampFile(newest, newest.string(), held)) return false;
+    return held.size == onDisk.size && held.contentDigest == onDisk.contentDigest;
 }
 
-Status SaveWriter::makeBackup(const std::string& shownName, const std::string& file, const std::string& bytes,
+Status SaveWriter::makeBackup(const std::string& shownName, const std::string& file, const FileStamp& onDisk,
                               std::string& backupPath)
 {
     const fs::path original(file);
@@ -155,7 +156,9 @@ Status SaveWriter::makeBackup(const std::string& shownName, const std::string& f
         std::string name = stem + (number == 1 ? "" : "-" + std::to_string(number)) + std::string(kBackupExtension);
         fs::path candidate = original.parent_path() / name;
         if (pathExists(candidate)) continue;
-        Status created = createFileWhole(candidate, bytes, candidate.string());
+        // File to file: the save's bytes are not read into memory a second time. The copy is
+        // checked against the stamp just taken, so it holds the bytes that were checked.
+        Status created = copyFileWhole(file, candidate, candidate.string(), &onDisk);
         if (created) {
             backupPath = candidate.string();
             return created;

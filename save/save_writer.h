@@ -60,9 +60,10 @@ private:
     // The write once the folder `folder` (where the rename happens) is locked.
     [[nodiscard]] Outcome writeLocked(const Dvsavfile& image, const std::string& file,
                                       const std::filesystem::path& folder);
-    // Whether the newest "<name>.*.bak" beside `file` holds exactly `bytes`.
-    static bool newestBackupHolds(const std::string& file, std::string_view bytes);
-    [[nodiscard]] Status makeBackup(const std::string& shownName, const std::string& file, const std::string& bytes,
+    // Whether the newest "<name>.*.bak" beside `file` holds the bytes `onDisk` describes.
+    static bool newestBackupHolds(const std::string& file, const FileStamp& onDisk);
+    // Copies `file`, whose stamp is `onDisk`, to a new backup beside it.
+    [[nodiscard]] Status makeBackup(const std::string& shownName, const std::string& file, const FileStamp& onDisk,
                                     std::string& backupPath);
 
     std::string stampedPath_;

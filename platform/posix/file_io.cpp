@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +52,11 @@ private:
 
 // What a read takes at a time when the file's size is not known, or has been reached.
 constexpr size_t kChunkBytes = size_t{1} << 16;
+// The large page of the system's memory (x86-64, arm64 with 4 KiB pages).
+constexpr size_t kLargePage = size_t {2} << 20;
+// What a read takes at a time when the bytes only pass through: large enough that a file of
+// many megabytes takes few reads, small beside any save.
+constexpr size_t kStreamBytes = size_t{1} << 20;
 
 FileStamp stampFrom(const struct stat& info)
 {
@@ -67,8 +74,6 @@ Status describeOpened(int fd, const std::string& shownName, struct stat& info)
 }
 
 }  // namespace
-
-uint64_t contentDigest(std::string_view bytes) { return std::hash<std::string_view> {}(bytes); }
 
 int stampOf(int fd, std::string_view content, FileStamp& stamp)
 {
@@ -125,7 +130,56 @@ Status readWholeFile(const std::filesystem::path& file, const std::string& shown
     return Status::success();
 }
 
-Status readWholeFile(const std::filesystem::path& file, const std::string& shownName, FileBytes& bytes)
+Status stampFile(const std::filesystem::path& file, const std::string& shownName, FileStamp& stamp)
+{
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return Status::failure(shownName, reasonForErrno(errno));
+
+    struct stat info {};
+    if (Status kind = describeOpened(fd.get(), shownName, info); !kind) return kind;
+
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kStreamBytes);
+    ContentDigest digest;
+    for (;;) {
+        ssize_t got = ::read(fd.get(), buffer.get(), kStreamBytes);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return Status::failure(shownName, "read error: " + reasonForErrno(errno));
+        }
+        if (got == 0) break;
+        digest.add({buffer.get(), static_cast<size_t>(got)});
+    }
+    stamp = stampFrom(info);
+    stamp.contentDigest = digest.value();
+    return Status::success();
+}
+
+void FreeBytes::operator()(char* bytes) const { std::free(bytes); }
+
+ByteBuffer allocateBytes(size_t size)
+{
+    void* bytes = nullptr;
+    if (size >= kLargePage) {
+        // Whole large pages, advised as such; where the system has none the advice is ignored
+        // and the buffer is an ordinary one.
+        const size_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
+        bytes = std::aligned_alloc(kLargePage, rounded);
+        if (bytes) ::madvise(bytes, rounded, MADV_HUGEPAGE);
+    } else {
+        bytes = std::malloc(std::max<size_t>(size, 1));
+    }
+    if (!bytes) throw std::bad_alloc();
+    return ByteBuffer(static_cast<char*>(bytes));
+}
+
+FileBytes::FileBytes(std::string_view bytes)
+    : data_(allocateBytes(bytes.size())), size_(bytes.size())
+{
+    if (!bytes.empty()) std::memcpy(data_.get(), bytes.data(), bytes.size());
+}
+
+Status readWholeFile(const std::filesystem::path& file, const std::string& shownName, FileBytes& bytes,
+                     FileStamp* stamp)
 {
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return Status::failure(shownName, reasonForErrno(errno));
@@ -136,7 +190,7 @@ Status readWholeFile(const std::filesystem::path& file, const std::string& shown
     // Sized from the file's length, then read until a read returns nothing: a file that
     // turns out longer (it grew, or is not a regular file) moves to a larger buffer.
     size_t capacity = S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) : 0;
-    std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(capacity);
+    ByteBuffer data = allocateBytes(capacity);
     size_t size = 0;
     char chunk[kChunkBytes];
     for (;;) {
@@ -151,12 +205,16 @@ Status readWholeFile(const std::filesystem::path& file, const std::string& shown
         const auto count = static_cast<size_t>(got);
         if (!intoBuffer) {
             capacity = std::max({capacity * 2, size + count, kChunkBytes});
-            std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(capacity);
+            ByteBuffer larger = allocateBytes(capacity);
             std::memcpy(larger.get(), data.get(), size);
             std::memcpy(larger.get() + size, chunk, count);
             data = std::move(larger);
         }
         size += count;
+    }
+    if (stamp) {
+        *stamp = stampFrom(info);
+        stamp->contentDigest = contentDigest({data.get(), size});
     }
     bytes.data_ = std::move(data);
     bytes.size_ = size;

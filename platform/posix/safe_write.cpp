@@ -1,12 +1,16 @@
 #include "platform/safe_write.h"
 
 #include "platform/file_io.h"
+#include "platform/system_text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <random>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -22,6 +26,8 @@ constexpr int kMaxLinkHops = 40;          // as the kernel's own limit before EL
 constexpr int kTemporaryNameAttempts = 100;
 constexpr mode_t kNewFileMode = 0666;     // narrowed by the umask, as for any new file
 constexpr std::string_view kUnchanged = "; the file on disk was not changed";
+// The buffer of a copy that cannot go file to file, and of reading a copy back.
+constexpr size_t kCopyBufferBytes = size_t {1} << 20;
 
 WriteFaultInjector& faultInjector()
 {
@@ -80,7 +86,7 @@ public:
             char suffix[16];
             std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
             fs::path candidate = folder / ("." + name.string() + ".tmp-" + suffix);
-            int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+            int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
             if (fd >= 0) {
                 fd_.reset(fd);
                 path_ = std::move(candidate);
@@ -216,8 +222,16 @@ Status examine(const fs::path& path, const std::string& shownName, bool mayRepla
     return folderTakesFiles(target.folder, shownName, target.exists ? &target.info : nullptr);
 }
 
-Status writeWhole(const fs::path& path, std::string_view bytes, const std::string& shownName, bool mayReplace,
-                  FileStamp* written)
+// Fills the temporary file `fd`; the failure names the file and the reason.
+using FillStep = std::function<Status(int fd)>;
+// Runs once the temporary file's bytes are on disk, before it is named: 0 or an errno for a
+// failure to flush, or a failure of its own (Status).
+using FlushedStep = std::function<Status(int fd)>;
+
+// The replacement itself: `fill` writes the temporary file beside the target, which is then
+// flushed, given to `flushed`, closed and renamed over (or, for a new file, to) the target.
+Status writeThrough(const fs::path& path, const std::string& shownName, bool mayReplace, const FillStep& fill,
+                    const FlushedStep& flushed)
 {
     Target target;
     if (Status allowed = examine(path, shownName, mayReplace, target); !allowed) return allowed;
@@ -237,15 +251,16 @@ Status writeWhole(const fs::path& path, std::string_view bytes, const std::strin
     if (error != 0) return failed(shownName, "could not create a temporary file in its folder", error);
 
     error = injectedFault(WriteStep::Write);
-    if (error == 0) error = writeAll(temporary.fd(), bytes);
     if (error != 0) return failed(shownName, "could not write the file", error);
+    if (Status filled = fill(temporary.fd()); !filled) return filled;
 
     error = injectedFault(WriteStep::Flush);
     if (error == 0 && ::fsync(temporary.fd()) != 0) error = errno;
-    // The bytes are on disk: the stamp now is the one the file keeps through the rename.
-    if (error == 0 && written) error = stampOf(temporary.fd(), bytes, *written);
-    if (error == 0 && !temporary.close()) error = errno;
     if (error != 0) return failed(shownName, "could not flush the file to disk", error);
+    if (flushed) {
+        if (Status checked = flushed(temporary.fd()); !checked) return checked;
+    }
+    if (!temporary.close()) return failed(shownName, "could not flush the file to disk", errno);
 
     error = injectedFault(WriteStep::Rename);
     if (error == 0) {
@@ -260,6 +275,88 @@ Status writeWhole(const fs::path& path, std::string_view bytes, const std::strin
     temporary.keep();
     flushFolder(target.folder);
     return Status::success();
+}
+
+Status writeWhole(const fs::path& path, std::string_view bytes, const std::string& shownName, bool mayReplace,
+                  FileStamp* written)
+{
+    const auto fill = [&](int fd) {
+        const int error = writeAll(fd, bytes);
+        return error == 0 ? Status::success() : failed(shownName, "could not write the file", error);
+    };
+    FlushedStep stamp;
+    // The bytes are on disk: the stamp now is the one the file keeps through the rename.
+    if (written)
+        stamp = [&](int fd) {
+            const int error = stampOf(fd, bytes, *written);
+            return error == 0 ? Status::success() : failed(shownName, "could not flush the file to disk", error);
+        };
+    return writeThrough(path, shownName, mayReplace, fill, stamp);
+}
+
+// Errors of the system's copy calls that mean "not for these files": the copy goes on
+// another way.
+bool copyCallRefused(int error)
+{
+    return error == ENOSYS || error == EXDEV || error == EOPNOTSUPP || error == EINVAL || error == ENOTSUP;
+}
+
+// Copies from `from` (read from `offset` on, which it advances) to the end of `to`, until
+// the source ends. Tries copy_file_range, then sendfile, then a small buffer; each starts
+// where the one before stopped. 0 or an errno; `readError` tells whether it was the source
+// that failed.
+int copyBytes(int from, int to, off_t& offset, bool& readError)
+{
+    readError = false;
+    constexpr size_t kPiece = size_t {1} << 30;
+    for (int call = 0; call < 2; ++call) {
+        for (;;) {
+            int error = injectedFault(WriteStep::CopyCall);
+            ssize_t copied = -1;
+            if (error == 0) {
+                copied = call == 0 ? ::copy_file_range(from, &offset, to, nullptr, kPiece, 0)
+                                   : ::sendfile(to, from, &offset, kPiece);
+                if (copied < 0) error = errno;
+            }
+            if (error == 0 && copied == 0) return 0;
+            if (error == 0) continue;
+            if (error == EINTR) continue;
+            if (copyCallRefused(error)) break;
+            return error;
+        }
+    }
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kCopyBufferBytes);
+    for (;;) {
+        ssize_t got = ::pread(from, buffer.get(), kCopyBufferBytes, offset);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            readError = true;
+            return errno;
+        }
+        if (got == 0) return 0;
+        if (int error = writeAll(to, {buffer.get(), static_cast<size_t>(got)}); error != 0) return error;
+        offset += got;
+    }
+}
+
+// The size and digest of the whole file `fd`, read from its start. 0 or an errno.
+int readBack(int fd, uintmax_t& size, uint64_t& digest)
+{
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kCopyBufferBytes);
+    ContentDigest content;
+    size = 0;
+    for (;;) {
+        ssize_t got = ::pread(fd, buffer.get(), kCopyBufferBytes, static_cast<off_t>(size));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (got == 0) break;
+        content.add({buffer.get(), static_cast<size_t>(got)});
+        size += static_cast<uintmax_t>(got);
+    }
+    digest = content.value();
+    return 0;
 }
 
 // Bytes free to this user on the file system of `info`: root may also use the blocks kept
@@ -292,6 +389,42 @@ Status replaceFileWhole(const fs::path& target, std::string_view bytes, const st
 Status createFileWhole(const fs::path& target, std::string_view bytes, const std::string& shownName)
 {
     return writeWhole(target, bytes, shownName, false, nullptr);
+}
+
+Status copyFileWhole(const fs::path& source, const fs::path& target, const std::string& shownName,
+                     const FileStamp* expected)
+{
+    const std::string sourceName = narrowName(source);
+    const auto unreadable = [&](int error) {
+        return Status::failure(shownName, "could not read " + sourceName + ": " + reasonForErrno(error) +
+                                              std::string(kUnchanged));
+    };
+    FileDescriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (from.get() < 0) return unreadable(errno);
+    struct stat info {};
+    if (::fstat(from.get(), &info) != 0) return unreadable(errno);
+    if (S_ISDIR(info.st_mode)) return unreadable(EISDIR);
+
+    const auto fill = [&](int fd) {
+        off_t offset = 0;
+        bool readError = false;
+        const int error = copyBytes(from.get(), fd, offset, readError);
+        if (error == 0) return Status::success();
+        return readError ? unreadable(error) : failed(shownName, "could not write the file", error);
+    };
+    FlushedStep check;
+    if (expected)
+        check = [&](int fd) {
+            uintmax_t size = 0;
+            uint64_t digest = 0;
+            if (int error = readBack(fd, size, digest); error != 0)
+                return failed(shownName, "could not read the copy back", error);
+            if (size != expected->size || digest != expected->contentDigest)
+                return Status::failure(shownName, sourceName + " changed on disk while it was copied" +
+                                                      std::string(kUnchanged));
+            return Status::success();
+        };
+    return writeThrough(target, shownName, false, fill, check);
 }
 
 Status checkReplaceable(const fs::path& target, const std::string& shownName)

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <functional>
+#include <cstdlib>
 #include <io.h>
+#include <new>
 
 namespace dv {
 
@@ -32,6 +33,8 @@ namespace {
 
 // A save is at most a few megabytes: anything a DWORD cannot count is read in pieces.
 constexpr DWORD kMostPerRead = DWORD {1} << 30;
+// What a read takes at a time when the bytes only pass through.
+constexpr DWORD kStreamBytes = DWORD {1} << 20;
 
 // The stamp of an open file: its volume and index, size and last write time (100 ns).
 bool stampFrom(HANDLE file, FileStamp& stamp)
@@ -79,8 +82,6 @@ Status readAll(HANDLE file, const std::string& shownName, char* into, size_t cap
 
 }  // namespace
 
-uint64_t contentDigest(std::string_view bytes) { return std::hash<std::string_view> {}(bytes); }
-
 int stampOf(int fd, std::string_view content, FileStamp& stamp)
 {
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
@@ -113,13 +114,71 @@ Status readWholeFile(const std::filesystem::path& file, const std::string& shown
     return Status::success();
 }
 
-Status readWholeFile(const std::filesystem::path& file, const std::string& shownName, FileBytes& bytes)
+Status stampFile(const std::filesystem::path& file, const std::string& shownName, FileStamp& stamp)
 {
-    std::string content;
-    if (Status read = readWholeFile(file, shownName, content); !read) return read;
-    bytes.size_ = content.size();
-    bytes.data_ = std::make_unique_for_overwrite<char[]>(content.size());
-    std::memcpy(bytes.data_.get(), content.data(), content.size());
+    win32::Handle handle;
+    if (Status opened = openForReading(file, shownName, handle); !opened) return opened;
+    FileStamp before;
+    if (!stampFrom(handle.get(), before))
+        return Status::failure(shownName, "read error: " + win32::reasonForError(::GetLastError()));
+
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kStreamBytes);
+    ContentDigest digest;
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(handle.get(), buffer.get(), kStreamBytes, &got, nullptr))
+            return Status::failure(shownName, "read error: " + win32::reasonForError(::GetLastError()));
+        if (got == 0) break;
+        digest.add({buffer.get(), got});
+    }
+    stamp = before;
+    stamp.contentDigest = digest.value();
+    return Status::success();
+}
+
+void FreeBytes::operator()(char* bytes) const { std::free(bytes); }
+
+ByteBuffer allocateBytes(size_t size)
+{
+    void* bytes = std::malloc(std::max<size_t>(size, 1));
+    if (!bytes) throw std::bad_alloc();
+    return ByteBuffer(static_cast<char*>(bytes));
+}
+
+FileBytes::FileBytes(std::string_view bytes)
+    : data_(allocateBytes(bytes.size())), size_(bytes.size())
+{
+    if (!bytes.empty()) std::memcpy(data_.get(), bytes.data(), bytes.size());
+}
+
+Status readWholeFile(const std::filesystem::path& file, const std::string& shownName, FileBytes& bytes,
+                     FileStamp* stamp)
+{
+    win32::Handle handle;
+    if (Status opened = openForReading(file, shownName, handle); !opened) return opened;
+    FileStamp before;
+    if (!stampFrom(handle.get(), before))
+        return Status::failure(shownName, "read error: " + win32::reasonForError(::GetLastError()));
+
+    // Read into a buffer of the file's size; what a file that grew holds more goes after it.
+    const auto capacity = static_cast<size_t>(before.size);
+    ByteBuffer data = allocateBytes(capacity);
+    size_t size = 0;
+    std::string more;
+    if (Status read = readAll(handle.get(), shownName, data.get(), capacity, size, &more); !read) return read;
+    if (!more.empty()) {
+        ByteBuffer larger = allocateBytes(size + more.size());
+        std::memcpy(larger.get(), data.get(), size);
+        std::memcpy(larger.get() + size, more.data(), more.size());
+        data = std::move(larger);
+        size += more.size();
+    }
+    if (stamp) {
+        *stamp = before;
+        stamp->contentDigest = contentDigest({data.get(), size});
+    }
+    bytes.data_ = std::move(data);
+    bytes.size_ = size;
     return Status::success();
 }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -19,6 +21,8 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 constexpr int kTemporaryNameAttempts = 100;
 constexpr std::string_view kUnchanged = "; the file on disk was not changed";
+// The buffer of a copy, and of reading a copy back.
+constexpr DWORD kCopyBufferBytes = DWORD {1} << 20;
 
 WriteFaultInjector& faultInjector()
 {
@@ -73,7 +77,9 @@ public:
             wchar_t suffix[16];
             std::swprintf(suffix, 16, L"%08x", static_cast<unsigned>(random()));
             fs::path candidate = folder / (L"." + name.native() + L".tmp-" + suffix);
-            win32::Handle handle(::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr));
+            // Read access too: a copy is read back before it is named.
+            win32::Handle handle(::CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                               attributes, nullptr));
             if (handle.valid()) {
                 handle_ = win32::Handle(handle.release());
                 path_ = std::move(candidate);
@@ -176,8 +182,15 @@ Status examine(const fs::path& path, const std::string& shownName, bool mayRepla
     return folderTakesFiles(target.folder, shownName);
 }
 
-Status writeWhole(const fs::path& path, std::string_view bytes, const std::string& shownName, bool mayReplace,
-                  FileStamp* written)
+// Fills the temporary file; the failure names the file and the reason.
+using FillStep = std::function<Status(HANDLE file)>;
+// Runs once the temporary file's bytes are on disk, before it is named.
+using FlushedStep = std::function<Status(HANDLE file)>;
+
+// The replacement itself: `fill` writes the temporary file beside the target, which is then
+// flushed, given to `flushed`, closed and moved over (or, for a new file, to) the target.
+Status writeThrough(const fs::path& path, const std::string& shownName, bool mayReplace, const FillStep& fill,
+                    const FlushedStep& flushed)
 {
     Target target;
     if (Status allowed = examine(path, shownName, mayReplace, target); !allowed) return allowed;
@@ -189,25 +202,16 @@ Status writeWhole(const fs::path& path, std::string_view bytes, const std::strin
     if (failure.failed) return failed(shownName, "could not create a temporary file in its folder", failure);
 
     failure = injectedFault(WriteStep::Write);
-    if (!failure.failed) failure = writeAll(temporary.handle(), bytes);
     if (failure.failed) return failed(shownName, "could not write the file", failure);
+    if (Status filled = fill(temporary.handle()); !filled) return filled;
 
     failure = injectedFault(WriteStep::Flush);
     if (!failure.failed && !::FlushFileBuffers(temporary.handle())) failure = lastError();
-    if (!failure.failed && written) {
-        BY_HANDLE_FILE_INFORMATION info {};
-        if (!::GetFileInformationByHandle(temporary.handle(), &info)) {
-            failure = lastError();
-        } else {
-            written->device = info.dwVolumeSerialNumber;
-            written->inode = (static_cast<uintmax_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-            written->size = (static_cast<uintmax_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-            written->modifiedNs = win32::nanosecondsSince1970(info.ftLastWriteTime);
-            written->contentDigest = contentDigest(bytes);
-        }
-    }
-    if (!failure.failed && !temporary.close()) failure = lastError();
     if (failure.failed) return failed(shownName, "could not flush the file to disk", failure);
+    if (flushed) {
+        if (Status checked = flushed(temporary.handle()); !checked) return checked;
+    }
+    if (!temporary.close()) return failed(shownName, "could not flush the file to disk", lastError());
 
     failure = injectedFault(WriteStep::Rename);
     // MOVEFILE_WRITE_THROUGH returns once the move is on disk. Without
@@ -222,6 +226,41 @@ Status writeWhole(const fs::path& path, std::string_view bytes, const std::strin
     if (failure.failed) return failed(shownName, "could not replace the file", failure);
     temporary.keep();
     return Status::success();
+}
+
+Status writeWhole(const fs::path& path, std::string_view bytes, const std::string& shownName, bool mayReplace,
+                  FileStamp* written)
+{
+    const auto fill = [&](HANDLE file) {
+        const Failure failure = writeAll(file, bytes);
+        return failure.failed ? failed(shownName, "could not write the file", failure) : Status::success();
+    };
+    FlushedStep stamp;
+    if (written)
+        stamp = [&](HANDLE file) {
+            BY_HANDLE_FILE_INFORMATION info {};
+            if (!::GetFileInformationByHandle(file, &info))
+                return failed(shownName, "could not flush the file to disk", lastError());
+            written->device = info.dwVolumeSerialNumber;
+            written->inode = (static_cast<uintmax_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+            written->size = (static_cast<uintmax_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+            written->modifiedNs = win32::nanosecondsSince1970(info.ftLastWriteTime);
+            written->contentDigest = contentDigest(bytes);
+            return Status::success();
+        };
+    return writeThrough(path, shownName, mayReplace, fill, stamp);
+}
+
+// Reads `file` from its current position to its end, a buffer at a time, into `take`.
+Failure readThrough(HANDLE file, const std::function<Failure(std::string_view)>& take)
+{
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kCopyBufferBytes);
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file, buffer.get(), kCopyBufferBytes, &got, nullptr)) return lastError();
+        if (got == 0) return {};
+        if (Failure failure = take({buffer.get(), got}); failure.failed) return failure;
+    }
 }
 
 uintmax_t wholeBlocks(uintmax_t bytes, uintmax_t blockSize)
@@ -246,6 +285,59 @@ Status replaceFileWhole(const fs::path& target, std::string_view bytes, const st
 Status createFileWhole(const fs::path& target, std::string_view bytes, const std::string& shownName)
 {
     return writeWhole(target, bytes, shownName, false, nullptr);
+}
+
+Status copyFileWhole(const fs::path& source, const fs::path& target, const std::string& shownName,
+                     const FileStamp* expected)
+{
+    const std::string sourceName = narrowName(source);
+    const auto unreadable = [&](const Failure& failure) {
+        return Status::failure(shownName,
+                               "could not read " + sourceName + ": " + failure.reason + std::string(kUnchanged));
+    };
+    if (const DWORD attributes = ::GetFileAttributesW(source.c_str());
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return unreadable({true, reasonForErrno(EISDIR)});
+    // Others may go on using the source; a change while it is copied shows in the read-back.
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    win32::Handle from(
+        ::CreateFileW(source.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!from.valid()) return unreadable(lastError());
+
+    // No copy call here: CopyFileW would name the copy itself, and the copy must be a
+    // temporary file until it is flushed and checked.
+    const auto fill = [&](HANDLE file) {
+        Failure writing;
+        const Failure reading = readThrough(from.get(), [&](std::string_view bytes) {
+            writing = writeAll(file, bytes);
+            return writing;
+        });
+        if (writing.failed) return failed(shownName, "could not write the file", writing);
+        if (reading.failed) return unreadable(reading);
+        return Status::success();
+    };
+    FlushedStep check;
+    if (expected)
+        check = [&](HANDLE file) {
+            ContentDigest digest;
+            uintmax_t size = 0;
+            LARGE_INTEGER start {};
+            Failure failure;
+            if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
+                failure = lastError();
+            else
+                failure = readThrough(file, [&](std::string_view bytes) {
+                    digest.add(bytes);
+                    size += bytes.size();
+                    return Failure {};
+                });
+            if (failure.failed) return failed(shownName, "could not read the copy back", failure);
+            if (size != expected->size || digest.value() != expected->contentDigest)
+                return Status::failure(shownName, sourceName + " changed on disk while it was copied" +
+                                                      std::string(kUnchanged));
+            return Status::success();
+        };
+    return writeThrough(target, shownName, false, fill, check);
 }
 
 Status checkReplaceable(const fs::path& target, const std::string& shownName)

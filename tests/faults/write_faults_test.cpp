@@ -74,6 +74,7 @@ std::string stepName(WriteStep step)
     case WriteStep::Flush: return "Flush";
     case WriteStep::Rename: return "Rename";
     case WriteStep::CheckSpace: return "CheckSpace";
+    case WriteStep::CopyCall: return "CopyCall";
     }
     return "?";
 }

@@ -1,6 +1,7 @@
 // Reading whole files into a string and into FileBytes (a buffer not filled before the
-// read): the same bytes and the same failures, for files of known size and for a pipe,
-// whose size is known only once it ends.
+// read): the same bytes, stamps and failures, for files of known size and for a pipe,
+// whose size is known only once it ends; the stamp of a file streamed through its digest;
+// the digest itself.
 #include "platform/file_io.h"
 
 #include "support/temp_folder.h"
@@ -26,8 +27,8 @@ std::string patternBytes(size_t size)
 TEST(ReadWholeFile, BothFormsReadEveryByteOfFilesOfAnySize)
 {
     TempFolder folder;
-    // Around the 64 KiB read chunk, and well beyond it.
-    for (size_t size : {0u, 1u, 65535u, 65536u, 65537u, 300001u}) {
+    // Around the 64 KiB read chunk, the 1 MiB stream buffer and the 2 MiB large page.
+    for (size_t size : {0u, 1u, 65535u, 65536u, 65537u, 300001u, 1048577u, 2097151u, 2097152u, 3145729u}) {
         SCOPED_TRACE(size);
         const std::string expected = patternBytes(size);
         const auto file = folder / ("file" + std::to_string(size));
@@ -42,6 +43,68 @@ TEST(ReadWholeFile, BothFormsReadEveryByteOfFilesOfAnySize)
         EXPECT_EQ(bytes.size(), size);
         EXPECT_EQ(bytes.view(), expected);
     }
+}
+
+TEST(ReadWholeFile, EveryFormGivesTheSameStamp)
+{
+    TempFolder folder;
+    const auto file = folder / "sg00.sav";
+    writeFile(file, patternBytes(2500000));
+
+    std::string text;
+    FileStamp fromText;
+    ASSERT_TRUE(readWholeFile(file, "shown", text, &fromText));
+    EXPECT_EQ(fromText.size, 2500000u);
+    EXPECT_EQ(fromText.contentDigest, contentDigest(text));
+
+    FileBytes bytes;
+    FileStamp fromBytes;
+    ASSERT_TRUE(readWholeFile(file, "shown", bytes, &fromBytes));
+    EXPECT_EQ(fromBytes, fromText);
+
+    FileStamp streamed;
+    ASSERT_TRUE(stampFile(file, "shown", streamed));
+    EXPECT_EQ(streamed, fromText);
+
+    // One byte changed in place, far into the file, changes the digest.
+    std::string changed = text;
+    changed[2000000] ^= 1;
+    writeFile(file, changed);
+    ASSERT_TRUE(stampFile(file, "shown", streamed));
+    EXPECT_NE(streamed.contentDigest, fromText.contentDigest);
+    EXPECT_EQ(streamed.contentDigest, contentDigest(changed));
+
+    const Status missing = stampFile(folder / "missing.sav", "Shown\\missing.sav", streamed);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.message(), "Shown/missing.sav: file not found");
+}
+
+// XXH64 with seed 0, as the reference tool (xxhsum -H64) gives it.
+TEST(ContentDigest, MatchesTheReferenceValues)
+{
+    std::string hundred;
+    for (int i = 0; i < 100; ++i) hundred += static_cast<char>('0' + i % 75);
+    EXPECT_EQ(contentDigest(""), 0xEF46DB3751D8E999ULL);
+    EXPECT_EQ(contentDigest("a"), 0xD24EC4F1A98C6E5BULL);
+    EXPECT_EQ(contentDigest("abc"), 0x44BC2CF5AD770999ULL);
+    EXPECT_EQ(contentDigest(hundred), 0xF4223E861B467448ULL);
+}
+
+TEST(ContentDigest, AnySplitOfTheBytesGivesTheSameValue)
+{
+    const std::string bytes = patternBytes(1000);
+    const uint64_t whole = contentDigest(bytes);
+    // Pieces shorter than, equal to and longer than the 32-byte stripe, and empty ones.
+    for (size_t piece : {1u, 3u, 7u, 31u, 32u, 33u, 64u, 333u}) {
+        SCOPED_TRACE(piece);
+        ContentDigest digest;
+        for (size_t at = 0; at < bytes.size(); at += piece) {
+            digest.add({});
+            digest.add(std::string_view(bytes).substr(at, piece));
+        }
+        EXPECT_EQ(digest.value(), whole);
+    }
+    EXPECT_NE(contentDigest(bytes.substr(0, 999)), whole);
 }
 
 TEST(ReadWholeFile, FileBytesReadsAPipeUntilItEnds)

@@ -1,10 +1,12 @@
-// Replacing a file whole or not at all.
+// Replacing a file whole or not at all, and copying one file to a new one the same way.
+#include "platform/file_io.h"
 #include "platform/safe_write.h"
 #include "support/temp_folder.h"
 #include "support/write_fault_scope.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <set>
@@ -227,6 +229,109 @@ TEST(SafeWrite, CreateDoesNotReplaceAFileThatAppearsWhileWriting)
     EXPECT_NE(status.reason().find("already exists"), std::string::npos) << status.reason();
     EXPECT_EQ(test::readFile(dir / "a.bak"), "raced");
     EXPECT_EQ(dir.names(), std::set<std::string> {"a.bak"});
+}
+
+// Bytes of every value, in a pattern that does not repeat at any power of two.
+std::string patternBytes(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+struct CopyRoute {
+    const char* name;
+    int refusal;  // what the system's copy call answers; 0 lets it run
+};
+
+class CopyFileWhole : public testing::TestWithParam<CopyRoute> {};
+
+// Through the system's copy call, and through the buffer when every such call refuses
+// these files: the bytes can then only have come through the buffer.
+TEST_P(CopyFileWhole, CopiesEveryByteToANewFile)
+{
+    const int refusal = GetParam().refusal;
+    TempFolder dir;
+    for (size_t size : {0u, 1u, 1048576u, 3145729u}) {
+        SCOPED_TRACE(size);
+        const std::string bytes = patternBytes(size);
+        const fs::path source = dir / ("sg" + std::to_string(size) + ".sav");
+        const fs::path copy = dir / ("sg" + std::to_string(size) + ".sav.bak");
+        test::writeFile(source, bytes);
+        std::vector<WriteStep> seen;
+        FaultScope scope([&](WriteStep step) {
+            seen.push_back(step);
+            return step == WriteStep::CopyCall ? refusal : 0;
+        });
+
+        const Status copied = copyFileWhole(source, copy, "sg.sav.bak");
+        ASSERT_TRUE(copied) << copied.message();
+        EXPECT_EQ(test::readFile(copy), bytes);
+        EXPECT_EQ(test::readFile(source), bytes);
+        EXPECT_EQ(seen.front(), WriteStep::CreateTemporary);
+        EXPECT_NE(std::find(seen.begin(), seen.end(), WriteStep::CopyCall), seen.end());
+        EXPECT_EQ(seen.back(), WriteStep::Rename);
+    }
+    EXPECT_EQ(dir.names().size(), 8u) << "four files and their copies, no temporary file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, CopyFileWhole,
+                         testing::Values(CopyRoute {"SystemCall", 0}, CopyRoute {"NoSuchCall", ENOSYS},
+                                         CopyRoute {"OtherFileSystem", EXDEV}, CopyRoute {"NotSupported", EOPNOTSUPP}),
+                         [](const testing::TestParamInfo<CopyRoute>& info) { return info.param.name; });
+
+TEST(CopyFileWhole, TheCopyIsCheckedAgainstTheStampGiven)
+{
+    TempFolder dir;
+    const fs::path source = dir / "sg00.sav";
+    test::writeFile(source, patternBytes(300000));
+    FileStamp stamp;
+    ASSERT_TRUE(stampFile(source, "sg00.sav", stamp));
+    ASSERT_TRUE(copyFileWhole(source, dir / "first.bak", "first.bak", &stamp));
+    EXPECT_EQ(test::readFile(dir / "first.bak"), test::readFile(source));
+
+    // The source changed after its stamp was taken: same size, one byte different.
+    std::string changed = patternBytes(300000);
+    changed[150000] ^= 1;
+    test::writeFile(source, changed);
+    const Status status = copyFileWhole(source, dir / "second.bak", "second.bak", &stamp);
+    EXPECT_FALSE(status);
+    EXPECT_EQ(status.file(), "second.bak");
+    EXPECT_NE(status.reason().find(source.string() + " changed on disk while it was copied"), std::string::npos)
+        << status.reason();
+    EXPECT_EQ(dir.names(), (std::set<std::string> {"sg00.sav", "first.bak"}));
+}
+
+TEST(CopyFileWhole, FailuresNameTheFileAndLeaveNothing)
+{
+    TempFolder dir;
+    const fs::path source = dir / "sg00.sav";
+    test::writeFile(source, patternBytes(5000));
+    test::writeFile(dir / "taken.bak", "older backup");
+    struct Case {
+        const char* name;
+        fs::path source;
+        std::string target;
+        int copyCallError;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing source", dir / "missing.sav", "a.bak", 0, "could not read " + (dir / "missing.sav").string() + ": file not found"},
+        {"source is a folder", dir.path(), "a.bak", 0, "could not read " + dir.path().string() + ": is a folder"},
+        {"target exists", source, "taken.bak", 0, "already exists"},
+        {"device error while copying", source, "a.bak", EIO, "could not write the file: " + reasonForErrno(EIO)},
+        {"disk full while copying", source, "a.bak", ENOSPC, "could not write the file: no space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultScope scope([&](WriteStep step) { return step == WriteStep::CopyCall ? c.copyCallError : 0; });
+        const Status status = copyFileWhole(c.source, dir / c.target, "Shown\\" + c.target);
+        EXPECT_FALSE(status);
+        EXPECT_EQ(status.file(), "Shown\\" + c.target);
+        EXPECT_NE(status.reason().find(c.reason), std::string::npos) << status.reason();
+        EXPECT_EQ(dir.names(), (std::set<std::string> {"sg00.sav", "taken.bak"}));
+        EXPECT_EQ(test::readFile(dir / "taken.bak"), "older backup");
+    }
 }
 
 }  // namespace

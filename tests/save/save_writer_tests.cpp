@@ -344,5 +344,33 @@ TEST_F(SaveWriterTest, LinkedSaveIsWrittenThroughAndBackedUpBesideTheLink)
     EXPECT_EQ(test::readFile(dir_ / kBackup), original_);
 }
 
+// Another program rewrites the save in place (same size) after the check, while the
+// backup is being made: the backup is copied from the file, so the copy no longer matches
+// what was checked, and nothing is kept or written.
+TEST_F(SaveWriterTest, ASaveRewrittenWhileItIsBackedUpIsRefused)
+{
+    Dvsavfile image;
+    SaveWriter writer;
+    load(image, writer);
+    image.setSlotItem(0, 42);
+    std::string rewritten = original_;
+    rewritten[rewritten.size() / 2] ^= 1;
+    {
+        test::WriteFaultScope faults([&](WriteStep step) {
+            if (step == WriteStep::Write) test::writeFile(file(), rewritten);
+            return 0;
+        });
+        SaveWriter::Outcome outcome = writer.writeBack(image);
+        EXPECT_FALSE(outcome.status);
+        EXPECT_EQ(outcome.status.file(), file().string());
+        EXPECT_NE(outcome.status.reason().find("backup"), std::string::npos) << outcome.status.reason();
+        EXPECT_NE(outcome.status.reason().find("changed on disk while it was copied"), std::string::npos)
+            << outcome.status.reason();
+        EXPECT_TRUE(outcome.backupPath.empty());
+    }
+    EXPECT_EQ(test::readFile(file()), rewritten);
+    EXPECT_EQ(dir_.names(), std::set<std::string> {"sg00.sav"});
+}
+
 }  // namespace
 }  // namespace dv
