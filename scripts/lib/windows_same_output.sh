@@ -3,8 +3,8 @@
 # dvsav.exe under Wine, each on its own copy of the demo saves, and compares what the two
 # print (standard output, standard error, exit status) and the save folders they leave.
 # Before comparing, the Windows side's paths are written as the Linux side's (Z:\ is /, \ is /),
-# each copy's folder becomes ROOT and a backup's time stamp becomes TIME; lines lose a
-# trailing CR.
+# each copy's folder becomes ROOT and a backup's time stamp (with the number that makes
+# a second backup in one second unique) becomes TIME; lines lose a trailing CR.
 #
 # usage: windows_same_output.sh LINUX_DVSAV WINDOWS_DVSAV DEMO_FOLDER WORK_FOLDER
 # DEMO_FOLDER holds Dremvale (the game folder) and Documents; Wine's prefix comes from the
@@ -68,7 +68,7 @@ CASES
 normalize() {  # side root < text > text
   local root=$1
   sed -e 's/\r$//' -e 's/\\\\/\\/g' -e 's/Z:\\/\//g' -e 's/\\/\//g' \
-      -e "s#${root}#ROOT#g" -e 's/\.[0-9]\{8\}-[0-9]\{6\}\.bak/.TIME.bak/g'
+      -e "s#${root}#ROOT#g" -e 's/\.[0-9]\{8\}-[0-9]\{6\}\(-[0-9]*\)\{0,1\}\.bak/.TIME.bak/g'
 }
 
 # Both sides get the same game and saves, copied into their own folder.
@@ -125,7 +125,7 @@ while IFS= read -r line; do
 done <<<"$cases"
 
 # The saves and backups each side left: the same names and the same bytes.
-list_saves() { (cd "$1" && find . -type f | sed -e 's/\.[0-9]\{8\}-[0-9]\{6\}\.bak/.TIME.bak/' | sort); }
+list_saves() { (cd "$1" && find . -type f | sed -e 's/\.[0-9]\{8\}-[0-9]\{6\}\(-[0-9]*\)\{0,1\}\.bak/.TIME.bak/' | sort); }
 if ! diff -u <(list_saves "$work/linux/Documents") <(list_saves "$work/windows/Documents"); then
   failed=1
 fi
