@@ -51,6 +51,11 @@ struct FileStamp {
 // no memory of its size. The same reasons as readWholeFile.
 [[nodiscard]] Status stampFile(const std::filesystem::path& file, const std::string& shownName, FileStamp& stamp);
 
+// Whether a stamp's contentDigest is taken while the file is read, or left 0 for the
+// caller to take from the bytes later (before it changes any of them): a reader that may
+// never write the file back need not pass every byte through the digest.
+enum class StampDigest { WithContent, Deferred };
+
 // A buffer of bytes that is not filled when it is made, released with std::free.
 struct FreeBytes {
     void operator()(char* bytes) const;
@@ -81,15 +86,16 @@ public:
     size_t size() const { return size_; }
 
 private:
-    friend Status readWholeFile(const std::filesystem::path&, const std::string&, FileBytes&, FileStamp*);
+    friend Status readWholeFile(const std::filesystem::path&, const std::string&, FileBytes&, FileStamp*, StampDigest);
     ByteBuffer data_;
     size_t size_ = 0;
 };
 
 // As above, into a FileBytes; the same reasons, `bytes` is left as it was on failure, and
-// `stamp`, when given, receives the file's stamp as above.
+// `stamp`, when given, receives the file's stamp as above (its digest as `digest` says).
 [[nodiscard]] Status readWholeFile(const std::filesystem::path& file, const std::string& shownName,
-                                   FileBytes& bytes, FileStamp* stamp = nullptr);
+                                   FileBytes& bytes, FileStamp* stamp = nullptr,
+                                   StampDigest digest = StampDigest::WithContent);
 
 // The plain-words reason for an errno value ("permission denied", "no space left on device").
 std::string reasonForErrno(int error);

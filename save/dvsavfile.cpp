@@ -41,7 +41,7 @@ void storeLittleEndian(char* at, T field)
 
 }  // namespace
 
-Status Dvsavfile::Load(const std::string& path, FileStamp* stamp)
+Status Dvsavfile::Load(const std::string& path, FileStamp* stamp, StampDigest digest)
 {
     const std::filesystem::path file = paths::resolve(path);
     const Status tooLarge = Status::failure(path, "is too large to be a save (more than 4 GiB)");
@@ -50,7 +50,7 @@ Status Dvsavfile::Load(const std::string& path, FileStamp* stamp)
 
     FileBytes bytes;
     FileStamp read;
-    if (Status status = readWholeFile(file, path, bytes, &read); !status) return status;
+    if (Status status = readWholeFile(file, path, bytes, &read, digest); !status) return status;
     if (bytes.size() > kMaxSize) return tooLarge;
     adopt(std::move(bytes), path);
     if (stamp) *stamp = read;

@@ -66,8 +66,10 @@ public:
     // the image is left exactly as it was: buffer, positions, stacks and loaded path.
     // After a successful Load the party holds no stacks until IndexParty.
     // `stamp`, when given, receives the file's stamp taken from the descriptor its bytes
-    // were read through, for telling later whether the file changed on disk.
-    [[nodiscard]] Status Load(const std::string& path, FileStamp* stamp = nullptr);
+    // were read through, for telling later whether the file changed on disk; its content
+    // digest as `digest` says (file_io.h).
+    [[nodiscard]] Status Load(const std::string& path, FileStamp* stamp = nullptr,
+                              StampDigest digest = StampDigest::WithContent);
     // The same from a copy of bytes already in memory (at most kMaxSize of them); `path` is remembered
     // as the loaded path.
     void LoadBytes(std::string_view bytes, const std::string& path);

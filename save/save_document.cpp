@@ -57,13 +57,15 @@ Status SaveDocument::load(const std::string& path, const CatalogueCounts& counts
 {
     Dvsavfile image;
     FileStamp stamp;
-    if (Status read = image.Load(path, &stamp); !read) return read;
+    // The digest that tells a changed file is taken before the first edit, not here: a
+    // document that is only looked at never needs it.
+    if (Status read = image.Load(path, &stamp, StampDigest::Deferred); !read) return read;
     if (Status save = isSave(image); !save) return save;
     (void)image.IndexParty(counts.troops);
 
     image_ = std::move(image);
     // The stamp came from the descriptor the bytes were read through: any write since shows.
-    writer_.noteLoaded(image_, stamp);
+    writer_.noteLoaded(image_, stamp, StampDigest::Deferred);
     originals_.clear();
     counts_ = counts;
     fileSystemPath_ = paths::resolve(path).string();
@@ -225,6 +227,8 @@ Status SaveDocument::addToBag(int32_t item, int32_t modifier, int count, std::ve
 
 void SaveDocument::noteOriginal(size_t position, size_t length)
 {
+    // Every edit passes here before it changes a byte, so the bytes are still those read.
+    writer_.takeDigest(image_);
     if (originals_.contains(position)) return;
     originals_.emplace(position, std::string(image_.bytes().substr(position, length)));
 }

@@ -1,5 +1,6 @@
 #include "save/save_writer.h"
 
+#include "platform/content_digest.h"
 #include "platform/folder_lock.h"
 #include "platform/local_time.h"
 #include "platform/paths.h"
@@ -57,18 +58,29 @@ SaveWriter::Outcome changedOnDisk(const std::string& shownName, bool gone)
 
 }  // namespace
 
-void SaveWriter::noteLoaded(const Dvsavfile& image, const FileStamp& stamp)
+void SaveWriter::noteLoaded(const Dvsavfile& image, const FileStamp& stamp, StampDigest digest)
 {
     stampedPath_ = image.loadedPath();
     onDisk_.reset();
-    if (image.loaded()) onDisk_ = stamp;
+    digestDeferred_ = false;
+    if (image.loaded()) {
+        onDisk_ = stamp;
+        digestDeferred_ = digest == StampDigest::Deferred;
+    }
+}
+
+void SaveWriter::takeDigest(const Dvsavfile& image)
+{
+    if (!digestDeferred_ || !onDisk_ || stampedPath_ != image.loadedPath()) return;
+    onDisk_->contentDigest = contentDigest(image.bytes());
+    digestDeferred_ = false;
 }
 
 SaveWriter::Outcome SaveWriter::writeBack(const Dvsavfile& image)
 {
     const std::string& shown = image.loadedPath();
     if (!image.loaded()) return refused(Status::failure(shown, "nothing loaded to save"));
-    if (!onDisk_ || stampedPath_ != shown)
+    if (!onDisk_ || digestDeferred_ || stampedPath_ != shown)
         return refused(
             Status::failure(shown, "its state on disk when it was loaded is unknown; load it again before saving"));
 

@@ -32,7 +32,12 @@ public:
 
     // Records the state on disk of the file `image` was read from: `stamp` is the one its
     // read gave (Dvsavfile::Load), taken from the descriptor the bytes were read through.
-    void noteLoaded(const Dvsavfile& image, const FileStamp& stamp);
+    // With StampDigest::Deferred its digest was not taken: takeDigest must be called while
+    // the image still holds the bytes as read, before any of them changes, and until then
+    // nothing is written.
+    void noteLoaded(const Dvsavfile& image, const FileStamp& stamp, StampDigest digest = StampDigest::WithContent);
+    // Takes the deferred digest of the noted stamp from `image`'s bytes; nothing once taken.
+    void takeDigest(const Dvsavfile& image);
 
     // Writes `image` to image.loadedPath(). Refuses an image with no loaded file, one whose
     // load was not noted, and a file whose stamp (device, inode, size, modification time,
@@ -69,6 +74,7 @@ private:
     std::string stampedPath_;
     // The file's stamp when it was read or last written.
     std::optional<FileStamp> onDisk_;
+    bool digestDeferred_ = false;  // onDisk_ lacks its content digest yet
     std::set<std::string> backedUp_;
     Clock clock_ = [] { return std::chrono::system_clock::now(); };
     std::chrono::milliseconds lockWait_ = kLockWait;

@@ -179,7 +179,7 @@ FileBytes::FileBytes(std::string_view bytes)
 }
 
 Status readWholeFile(const std::filesystem::path& file, const std::string& shownName, FileBytes& bytes,
-                     FileStamp* stamp)
+                     FileStamp* stamp, StampDigest digest)
 {
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return Status::failure(shownName, reasonForErrno(errno));
@@ -214,7 +214,7 @@ Status readWholeFile(const std::filesystem::path& file, const std::string& shown
     }
     if (stamp) {
         *stamp = stampFrom(info);
-        stamp->contentDigest = contentDigest({data.get(), size});
+        if (digest == StampDigest::WithContent) stamp->contentDigest = contentDigest({data.get(), size});
     }
     bytes.data_ = std::move(data);
     bytes.size_ = size;

@@ -152,7 +152,7 @@ FileBytes::FileBytes(std::string_view bytes)
 }
 
 Status readWholeFile(const std::filesystem::path& file, const std::string& shownName, FileBytes& bytes,
-                     FileStamp* stamp)
+                     FileStamp* stamp, StampDigest digest)
 {
     win32::Handle handle;
     if (Status opened = openForReading(file, shownName, handle); !opened) return opened;
@@ -175,7 +175,7 @@ Status readWholeFile(const std::filesystem::path& file, const std::string& shown
     }
     if (stamp) {
         *stamp = before;
-        stamp->contentDigest = contentDigest({data.get(), size});
+        if (digest == StampDigest::WithContent) stamp->contentDigest = contentDigest({data.get(), size});
     }
     bytes.data_ = std::move(data);
     bytes.size_ = size;

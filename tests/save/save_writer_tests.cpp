@@ -251,6 +251,46 @@ TEST_F(SaveWriterTest, ADocumentRewrittenByTheGameIsRefusedUntilLoadedAgain)
     EXPECT_EQ(static_cast<char>(document.image().bytes()[games.size() / 3]), games[games.size() / 3]);
 }
 
+// A document that is only looked at never digests its bytes; the first edit does, from the
+// bytes as read. A same-size, same-time rewrite before that edit is still told.
+TEST_F(SaveWriterTest, ADocumentRewrittenBeforeItsFirstEditIsRefused)
+{
+    const CatalogueCounts counts {200, 50, 100};
+    SaveDocument document;
+    document.setBackupClock(fixedTime);
+    ASSERT_TRUE(document.load(file().string(), counts));
+    const auto time = fs::last_write_time(file());
+    std::string games = original_;
+    games[games.size() / 2] ^= 0x55;
+    test::writeFile(file(), games);
+    fs::last_write_time(file(), time);
+
+    ASSERT_TRUE(document.setSlot(0, 42, 1));
+    SaveWriter::Outcome refused = document.writeBack();
+    ASSERT_FALSE(refused.status);
+    EXPECT_NE(refused.status.reason().find("changed on disk since it was read"), std::string::npos)
+        << refused.status.reason();
+    EXPECT_EQ(test::readFile(file()), games);
+    EXPECT_EQ(dir_.names(), std::set<std::string> {"sg00.sav"});
+}
+
+// A load noted without its digest is not written until the digest is taken.
+TEST_F(SaveWriterTest, AStampWithoutItsDigestIsNotWrittenOver)
+{
+    Dvsavfile image;
+    FileStamp stamp;
+    ASSERT_TRUE(image.Load(file().string(), &stamp, StampDigest::Deferred));
+    SaveWriter writer;
+    writer.setClock(fixedTime);
+    writer.noteLoaded(image, stamp, StampDigest::Deferred);
+    image.setSlotItem(1, 5);
+    SaveWriter::Outcome outcome = writer.writeBack(image);
+    EXPECT_FALSE(outcome.status);
+    EXPECT_NE(outcome.status.reason().find("load it again before saving"), std::string::npos)
+        << outcome.status.reason();
+    EXPECT_EQ(test::readFile(file()), original_);
+}
+
 TEST_F(SaveWriterTest, RefusesAnImageWithNothingLoaded)
 {
     Dvsavfile image;
