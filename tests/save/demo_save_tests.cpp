@@ -504,9 +504,12 @@ TEST(DemoGameFolder, LanguageFilesTranslateTheCatalogues)
     }
 }
 
-TEST(DemoGameFolder, EditorUiNamesEveryCaption)
+// A real game folder has no EditorUI.csv, so neither has the demo: the window takes its
+// captions from the program's own file, which names every one.
+TEST(DemoGameFolder, HoldsNoEditorUiAndTheShippedOneNamesEveryCaption)
 {
-    InGameFolder inGame(kGameFolder);
+    EXPECT_FALSE(fs::exists(kGameFolder / "EditorUI.csv"));
+    InGameFolder inData(fs::path(DV_SHIPPED_DATA_DIR));
     Languagedb ui;
     ASSERT_TRUE(ui.Load("EditorUI.csv"));
     const std::pair<const char*, const char*> captions[] = {
