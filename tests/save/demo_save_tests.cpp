@@ -463,6 +463,7 @@ TEST(DemoGameFolder, EveryItemAndModifierHasFactsThatSuitIt)
 
 struct LanguageCase {
     const char* language;
+    const char* narrowSet;  // as --codepage would give it
     int itemsChanged, modifiersChanged, troopsChanged;  // every line of each file names an entry
     std::vector<std::pair<int32_t, std::string>> items, modifiers, troops;
 };
@@ -471,22 +472,28 @@ const LanguageCase kLanguages[] = {
     // de: item_kinds.csv UTF-8 with a mark, item_modifiers.csv UTF-8 without, troops.csv
     // UTF-16LE. The glaive's translation is empty, the charger and Aldra have none; plain's
     // "%s" is the name it had, so it changes nothing.
-    {"de", 35, 28, 29,
+    {"de", "UTF-8", 35, 28, 29,
      {{2, "Langschwert"}, {3, "Anderthalbhänder"}, {8, "Spieß"}, {9, "Glaive"}, {37, "Dremvale_Charger"}},
      {{0, ""}, {6, "Ärmlich %s"}, {13, "Ausgewogen %s"}, {27, "Lame_%s"}},
      {{0, "Spieler"}, {1, "Aldra"}, {8, "Bogenschütze des Tals"}, {29, "Bäuerin"}}},
     // fr: UTF-8 with CR LF line ends.
-    {"fr", 10, 5, 5,
+    {"fr", "UTF-8", 10, 5, 5,
      {{1, "Épée courte"}, {35, "Coursier"}, {0, "no_item"}},
      {{0, ""}, {2, "%s rouillé"}, {3, "Bent_%s"}},
      {{10, "Écuyer du Val"}, {23, "Épéiste mercenaire"}, {8, "Archer du Val"}}},
+    // zh: code page 936 with no mark and CR LF, as many translations of real mods are: the
+    // bytes are the names, right in a CP936 narrow set.
+    {"zh", "CP936", 10, 5, 5,
+     {{1, "\xb6\xcc\xbd\xa3"}, {35, "\xbf\xa5\xc2\xed"}, {0, "no_item"}},
+     {{0, ""}, {2, "\xc9\xfa\xd0\xe2\xb5\xc4 %s"}, {3, "Bent_%s"}},
+     {{0, "\xcd\xe6\xbc\xd2"}, {5, "\xb9\xc8\xb5\xd8\xc3\xf1\xb1\xf8"}, {8, "Vale_Archer"}}},
 };
 
 TEST(DemoGameFolder, LanguageFilesTranslateTheCatalogues)
 {
-    test::NarrowSetScope utf8("UTF-8");
     for (const LanguageCase& c : kLanguages) {
         SCOPED_TRACE(c.language);
+        test::NarrowSetScope narrowSet(c.narrowSet);
         Catalogues vale;
         ASSERT_NO_FATAL_FAILURE(loadModule("Vale", vale));
         InGameFolder inGame(kGameFolder);
