@@ -69,7 +69,8 @@ struct DemoSaveCase {
 
 void PrintTo(const DemoSaveCase& c, std::ostream* out) { *out << c.module << "/" << c.name; }
 
-const DemoSaveCase kDemoSaves[] = {{"Vale", "sg00", true}, {"Vale", "sg01", true}, {"Trial", "sg00", false}};
+const DemoSaveCase kDemoSaves[] = {
+    {"Vale", "sg00", true}, {"Vale", "sg01", true}, {"Trial", "sg00", false}, {"Marches", "sg00", true}};
 
 class DemoSaveFile : public ::testing::TestWithParam<DemoSaveCase> {
 protected:
@@ -379,6 +380,10 @@ const ModuleCase kModules[] = {
       {20, "Vale_Circlet"}, {21, "Padded_Tunic"}, {37, "Dremvale_Charger"}, {38, "????item38"}},
      {{0, "Player"}, {12, "Warden_of_the_Vale"}, {31, "Captive_Noble"}, {32, "????item32"}}},
     {"Trial", 6, 5, {{0, "no_item"}, {5, "Old_Nag"}}, {{0, "Player"}, {4, "Straw_Dummy"}}},
+    // Generated at build time, the size of a big mod's.
+    {"Marches", 2001, 1200,
+     {{0, "no_item"}, {1, "Ashen_Courser"}, {963, "Iron_Longsword"}, {2000, "Cinder_War_Hammer"}, {2001, "????item2001"}},
+     {{0, "Player"}, {1099, "Briarholt_Captain_of_the_Keep"}, {1200, "????item1200"}}},
 };
 
 TEST(DemoGameFolder, CataloguesReadEveryEntryInLine)
@@ -405,7 +410,7 @@ TEST(DemoGameFolder, CataloguesReadEveryEntryInLine)
 // editor's marks, tooltips and kind filter have something to go on in the demo.
 TEST(DemoGameFolder, EveryItemAndModifierHasFactsThatSuitIt)
 {
-    for (const char* name : {"Vale", "Trial"}) {
+    for (const char* name : {"Vale", "Trial", "Marches"}) {
         SCOPED_TRACE(name);
         Catalogues module;
         ASSERT_NO_FATAL_FAILURE(loadModule(name, module));
@@ -535,12 +540,14 @@ TEST(DemoGameFolder, ModulesAndSavesAreWhereTheEditorLists)
     {
         InGameFolder inGame(kGameFolder);
         EXPECT_EQ(paths::listMatches("modules/*.*", paths::EntryKind::Folders),
-                  (std::vector<std::string> {"[.]", "[..]", "[Trial]", "[Vale]"}));
+                  (std::vector<std::string> {"[.]", "[..]", "[Marches]", "[Trial]", "[Vale]"}));
     }
     const std::string saveFolder = kDocuments.string() + "\\Dremvale Savegames\\";
     EXPECT_EQ(paths::listMatches(saveFolder + "Vale\\sg*.sav", paths::EntryKind::Files),
               (std::vector<std::string> {"sg00.sav", "sg01.sav"}));
     EXPECT_EQ(paths::listMatches(saveFolder + "Trial\\sg*.sav", paths::EntryKind::Files),
+              (std::vector<std::string> {"sg00.sav"}));
+    EXPECT_EQ(paths::listMatches(saveFolder + "Marches\\sg*.sav", paths::EntryKind::Files),
               (std::vector<std::string> {"sg00.sav"}));
 }
 
