@@ -30,7 +30,8 @@ void loadCatalogue(benchmark::State& state, const std::filesystem::path& file, i
             state.SkipWithError(loaded.message().c_str());
             break;
         }
-        benchmark::DoNotOptimize(catalogue.Count());
+        // Entries are read as far as they are asked for: the last one's name reads them all.
+        benchmark::DoNotOptimize(catalogue.Name(catalogue.Count() - 1));
     }
     if (catalogue.Count() != expected) state.SkipWithError("wrong entry count");
 }

@@ -12,7 +12,7 @@ namespace dv {
 
 std::string Catalogue::Name(int32_t i) const
 {
-    if (contains(i)) return std::string(entries_[static_cast<size_t>(i)].name);
+    if (contains(i)) return std::string(entry(i).name);
     if (kind_ == Kind::Modifiers) return "????imod" + std::to_string(i);
     if (i == -1) return "0";
     return "????item" + std::to_string(i);
@@ -20,13 +20,13 @@ std::string Catalogue::Name(int32_t i) const
 
 std::string Catalogue::Id(int32_t i) const
 {
-    return contains(i) ? std::string(entries_[static_cast<size_t>(i)].id) : std::string();
+    return contains(i) ? std::string(entry(i).id) : std::string();
 }
 
 int32_t Catalogue::findId(std::string_view id) const
 {
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].id == id) return static_cast<int32_t>(i);
+    for (int32_t i = 0; i < Count(); ++i) {
+        if (entry(i).id == id) return i;
     }
     return -1;
 }
@@ -34,8 +34,8 @@ int32_t Catalogue::findId(std::string_view id) const
 bool Catalogue::matches(int32_t i, std::string_view text) const
 {
     if (!contains(i)) return false;
-    const auto at = static_cast<size_t>(i);
-    return containsIgnoringAsciiCase(entries_[at].id, text) || containsIgnoringAsciiCase(entries_[at].name, text);
+    const Entry& e = entry(i);
+    return containsIgnoringAsciiCase(e.id, text) || containsIgnoringAsciiCase(e.name, text);
 }
 
 bool Catalogue::ApplyLanguage(const std::string& path, int* changed)
@@ -44,6 +44,7 @@ bool Catalogue::ApplyLanguage(const std::string& path, int* changed)
     // unreadable one throws here, before any name has changed.
     Languagedb table;
     (void)table.Load(path);
+    if (Count() > 0) (void)entry(Count() - 1);  // every entry read
 
     // The new names refer into the table for now. Every name that is not the file's own
     // (given now or by an earlier file) then moves into one buffer of its own, sized once.

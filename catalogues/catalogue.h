@@ -19,7 +19,7 @@ class Catalogue {
 public:
     enum class Kind { Items, Modifiers, Troops };
 
-    int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
+    int32_t Count() const { return count_; }
     bool contains(int32_t i) const { return i >= 0 && i < Count(); }
 
     // The display name of entry i for 0..Count-1. Items and troops: "0" for -1 (an empty
@@ -54,11 +54,23 @@ protected:
     void keep(FileBytes file) { file_ = std::move(file); }
     std::string_view fileBytes() const { return file_.view(); }
 
-    // Room for `capacity` entries, so appending them moves nothing; the caller has checked
-    // the number against the file's size.
-    void reserve(int32_t capacity) { entries_.reserve(static_cast<size_t>(capacity)); }
-    // Adds an entry at the end; both views lie in the kept file's bytes.
-    void append(std::string_view id, std::string_view name) { entries_.push_back({id, name}); }
+    // The number of entries, with room for them all, so appending them moves nothing; the
+    // caller has checked the number against the file's size.
+    void announce(int32_t count)
+    {
+        count_ = count;
+        entries_.reserve(static_cast<size_t>(count));
+    }
+    // Adds the next entry; both views lie in the kept file's bytes. Called from
+    // readEntriesThrough, which a look-up may run, hence const.
+    void append(std::string_view id, std::string_view name) const { entries_.push_back({id, name}); }
+    // How many entries have been read.
+    int32_t entriesRead() const { return static_cast<int32_t>(entries_.size()); }
+    // Reads entries in file order, appending each, until entry `index` (below Count) is read.
+    // A catalogue that reads every entry at load has nothing to do here. Item and troop files
+    // are read only as far as the entries asked for: a command that names a few entries of a
+    // large module does not read the thousands after them.
+    virtual void readEntriesThrough(int32_t /*index*/) const {}
 
 private:
     struct Entry {
@@ -66,13 +78,23 @@ private:
         std::string_view name;  // the display name, in the file's bytes or in translated_
     };
 
+    // Entry i, read first if it has not been; 0 <= i < Count().
+    const Entry& entry(int32_t i) const
+    {
+        if (i >= entriesRead()) readEntriesThrough(i);
+        return entries_[static_cast<size_t>(i)];
+    }
+
     Kind kind_;
     // Ids and names are views, not strings of their own, so loading a file of thousands of
     // entries makes no copy and no allocation per entry. The buffers are held through
     // pointers, so moving a catalogue leaves the views valid; copying one is not allowed.
     FileBytes file_;
     std::unique_ptr<char[]> translated_;  // the display names a language file gave
-    std::vector<Entry> entries_;
+    int32_t count_ = 0;
+    // Read as far as asked for (readEntriesThrough): filled in by const look-ups, so a
+    // catalogue is not to be shared between threads.
+    mutable std::vector<Entry> entries_;
 };
 
 }  // namespace dv

@@ -25,26 +25,32 @@ Status itemdb::Load(const std::string& path)
     if (Status read = readCatalogueFile(path, file); !read) return read;
     itemdb loaded;
     loaded.keep(std::move(file));
-    if (Status parsed = loaded.parse(loaded.fileBytes(), path); !parsed) return parsed;
+    if (Status parsed = loaded.parse(path); !parsed) return parsed;
     *this = std::move(loaded);
     return Status::success();
 }
 
-Status itemdb::parse(std::string_view bytes, const std::string& path)
+Status itemdb::parse(const std::string& path)
 {
-    CatalogueReader reader(bytes);
-    const bool withFactions = announcesFactions(reader.line());
+    CatalogueReader reader(fileBytes());
+    withFactions_ = announcesFactions(reader.line());
     int32_t n = 0;
     if (Status counted = readEntryCount(reader, path, n); !counted) return counted;
-
-    reserve(n);
+    announce(n);
     factsAt_.reserve(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
+    reader_ = reader;
+    return Status::success();
+}
+
+void itemdb::readEntriesThrough(int32_t index) const
+{
+    CatalogueReader& reader = reader_;
+    for (int32_t i = entriesRead(); i <= index; ++i) {
         const std::string_view id = reader.token();
         const std::string_view name = reader.token();
         const size_t factsAt = reader.position();
         reader.line();
-        if (withFactions) {
+        if (withFactions_) {
             ReadInteger factions = reader.integer();
             reader.line();
             if (factions.value > 0) reader.line();
@@ -56,12 +62,12 @@ Status itemdb::parse(std::string_view bytes, const std::string& path)
         append(id, name);
         factsAt_.push_back(factsAt);
     }
-    return Status::success();
 }
 
 std::optional<ItemFacts> itemdb::facts(int32_t i) const
 {
     if (!contains(i)) return std::nullopt;
+    if (i >= entriesRead()) readEntriesThrough(i);
     // The parse stops at the line's end.
     return parseItemFacts(fileBytes().substr(factsAt_[static_cast<size_t>(i)]));
 }

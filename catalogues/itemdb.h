@@ -2,6 +2,7 @@
 // The item catalogue: a module's item_kinds1.txt, entry i being the item the save stores
 // as index i.
 #include "catalogues/catalogue.h"
+#include "catalogues/catalogue_reader.h"
 #include "catalogues/item_facts.h"
 #include "platform/file_io.h"
 #include "platform/status.h"
@@ -32,11 +33,16 @@ private:
     // the entry count N, then N entries of: a line starting with the id and the name; when
     // the first line is exactly "itemsfile version 3", a count F on a line of its own and,
     // when F > 0, a line of faction numbers; a line starting with a count M; M further lines.
-    [[nodiscard]] Status parse(std::string_view bytes, const std::string& path);
+    // Reads the header and the count; the entries are read as they are asked for.
+    [[nodiscard]] Status parse(const std::string& path);
+    void readEntriesThrough(int32_t index) const override;
 
+    // Where the next entry starts, and whether entries carry the factions lines.
+    mutable CatalogueReader reader_ {std::string_view()};
+    bool withFactions_ = false;
     // Facts are read from the kept file only when asked for: reading every item's facts
     // while loading costs several times the rest of the load.
-    std::vector<size_t> factsAt_;  // per entry, where in the file the rest of its first line starts
+    mutable std::vector<size_t> factsAt_;  // per entry read, where the rest of its first line starts
 };
 
 }  // namespace dv

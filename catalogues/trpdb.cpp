@@ -18,20 +18,26 @@ Status trpdb::Load(const std::string& path)
     if (Status read = readCatalogueFile(path, file); !read) return read;
     trpdb loaded;
     loaded.keep(std::move(file));
-    if (Status parsed = loaded.parse(loaded.fileBytes(), path); !parsed) return parsed;
+    if (Status parsed = loaded.parse(path); !parsed) return parsed;
     *this = std::move(loaded);
     return Status::success();
 }
 
-Status trpdb::parse(std::string_view bytes, const std::string& path)
+Status trpdb::parse(const std::string& path)
 {
-    CatalogueReader reader(bytes);
+    CatalogueReader reader(fileBytes());
     reader.line();
     int32_t n = 0;
     if (Status counted = readEntryCount(reader, path, n); !counted) return counted;
+    announce(n);
+    reader_ = reader;
+    return Status::success();
+}
 
-    reserve(n);
-    for (int32_t i = 0; i < n; ++i) {
+void trpdb::readEntriesThrough(int32_t index) const
+{
+    CatalogueReader& reader = reader_;
+    for (int32_t i = entriesRead(); i <= index; ++i) {
         const std::string_view id = reader.token();
         const std::string_view name = reader.token();
         reader.line();
@@ -40,7 +46,6 @@ Status trpdb::parse(std::string_view bytes, const std::string& path)
         // reads of the next entry.
         append(id, name);
     }
-    return Status::success();
 }
 
 }  // namespace dv

@@ -2,6 +2,7 @@
 // The troop catalogue: a module's troops.txt, entry i being the troop the save stores as
 // index i.
 #include "catalogues/catalogue.h"
+#include "catalogues/catalogue_reader.h"
 #include "platform/status.h"
 
 #include <string>
@@ -21,8 +22,13 @@ public:
 
 private:
     // The troop file's layout: a first line (not examined), the entry count N, then N
-    // entries of seven lines each, the first starting with the id and the name.
-    [[nodiscard]] Status parse(std::string_view bytes, const std::string& path);
+    // entries of seven lines each, the first starting with the id and the name. Reads the
+    // header and the count; the entries are read as they are asked for.
+    [[nodiscard]] Status parse(const std::string& path);
+    void readEntriesThrough(int32_t index) const override;
+
+    // Where the next entry starts.
+    mutable CatalogueReader reader_ {std::string_view()};
 };
 
 }  // namespace dv

@@ -247,6 +247,75 @@ TEST(Catalogues, HugeLineCountsInsideEntriesEndAtTheEndOfTheFile)
     }
 }
 
+// Entries are read from the file only as far as they are asked for. Asked for in any order,
+// through any look-up, after a move or before a language file, they are those a reading in
+// file order gives.
+TEST(Catalogues, EntriesAskedForInAnyOrderAreThoseReadInOrder)
+{
+    // Items with and without factions numbers and with 0 to 3 further lines, CR LF; troops
+    // of seven lines. The item lines carry facts, so those must line up too.
+    std::string items = "itemsfile version 3\r\n300\r\n";
+    std::string troops = "troopsfile version 2\n300\n";
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i);
+        items += "itm_" + n + " Item_" + n + " Items_" + n + " 1 mesh_" + n + " 0 " + std::to_string(1 + i % 15) +
+                 " 0 " + std::to_string(10 + i) + " 1 1.5 100 0 0 0 0 0 90 0 80 0 " + std::to_string(i % 200) +
+                 " 0\r\n" + (i % 3 == 0 ? "2\r\n4 5\r\n" : "0\r\n") + std::to_string(i % 4) + "\r\n";
+        for (int m = 0; m < i % 4; ++m) items += "trigger " + std::to_string(m) + "\r\n";
+        troops += "trp_" + n + " Troop_" + n + " Troops_" + n + " 0 0 0 0 0 0\n1\n2\n3\n4\n5\n6\n";
+    }
+    TempFolder folder;
+    const std::string itemFile = test::narrowPath(folder.file("items.txt", items));
+    const std::string troopFile = test::narrowPath(folder.file("troops.txt", troops));
+
+    itemdb inOrder;
+    ASSERT_TRUE(inOrder.Load(itemFile).ok());
+    std::vector<std::string> names, ids;
+    std::vector<int32_t> prices;
+    for (int32_t i = 0; i < inOrder.Count(); ++i) {
+        names.push_back(inOrder.Name(i));
+        ids.push_back(inOrder.Id(i));
+        prices.push_back(inOrder.facts(i) ? inOrder.facts(i)->price : -1);
+    }
+    ASSERT_EQ(names.back(), "Item_299");
+    ASSERT_EQ(prices[5], 15);  // the lines hold facts
+
+    // From the end backwards, the first look-up being a fact.
+    itemdb backwards;
+    ASSERT_TRUE(backwards.Load(itemFile).ok());
+    for (int32_t i = backwards.Count() - 1; i >= 0; --i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(backwards.facts(i) ? backwards.facts(i)->price : -1, prices[static_cast<size_t>(i)]);
+        EXPECT_EQ(backwards.Name(i), names[static_cast<size_t>(i)]);
+    }
+
+    // A few entries read, then the catalogue moved, then the rest by other look-ups.
+    itemdb partly;
+    ASSERT_TRUE(partly.Load(itemFile).ok());
+    EXPECT_TRUE(partly.matches(40, "item_40"));
+    itemdb moved = std::move(partly);
+    EXPECT_EQ(moved.findId("itm_250"), 250);
+    for (int32_t i = 0; i < moved.Count(); i += 7) EXPECT_EQ(moved.Id(i), ids[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(moved.findId("itm_none"), -1);
+
+    // A language file before any entry was asked for translates every entry.
+    itemdb translated;
+    ASSERT_TRUE(translated.Load(itemFile).ok());
+    int changed = 0;
+    ASSERT_TRUE(translated.ApplyLanguage(test::narrowPath(folder.file("lang.csv", "itm_299|Last\nitm_3|Third\n")), &changed));
+    EXPECT_EQ(changed, 2);
+    EXPECT_EQ(translated.Name(299), "Last");
+    EXPECT_EQ(translated.Name(3), "Third");
+    EXPECT_EQ(translated.Name(298), names[298]);
+
+    trpdb troopsInOrder, troopsSkipping;
+    ASSERT_TRUE(troopsInOrder.Load(troopFile).ok());
+    ASSERT_TRUE(troopsSkipping.Load(troopFile).ok());
+    EXPECT_EQ(troopsSkipping.Name(299), "Troop_299");
+    EXPECT_EQ(troopsSkipping.Name(150), "Troop_150");
+    for (int32_t i = 0; i < troopsInOrder.Count(); ++i) EXPECT_EQ(troopsSkipping.Id(i), troopsInOrder.Id(i)) << i;
+}
+
 TEST(Catalogues, LoadReplacesEarlierContent)
 {
     TempFolder folder;
