@@ -7,6 +7,7 @@
 // Only itemdb, itemmodiferdb and trpdb make catalogues: each reads its own file layout.
 #include "platform/file_io.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,6 +67,13 @@ protected:
     void append(std::string_view id, std::string_view name) const { entries_.push_back({id, name}); }
     // How many entries have been read.
     int32_t entriesRead() const { return static_cast<int32_t>(entries_.size()); }
+    // The last entry to read when entry `index` is asked for: a batch ahead, so look-ups in
+    // file order (a list being filled) start a read once per batch, not once per entry.
+    int32_t readAheadThrough(int32_t index) const
+    {
+        constexpr int32_t kBatch = 256;
+        return std::min(count_ - 1, std::max(index, entriesRead() + kBatch - 1));
+    }
     // Reads entries in file order, appending each, until entry `index` (below Count) is read.
     // A catalogue that reads every entry at load has nothing to do here. Item and troop files
     // are read only as far as the entries asked for: a command that names a few entries of a

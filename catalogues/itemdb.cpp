@@ -44,8 +44,10 @@ Status itemdb::parse(const std::string& path)
 
 void itemdb::readEntriesThrough(int32_t index) const
 {
-    CatalogueReader& reader = reader_;
-    for (int32_t i = entriesRead(); i <= index; ++i) {
+    // The cursor is copied in and out, so the loop keeps it in registers.
+    CatalogueReader reader = reader_;
+    const int32_t last = readAheadThrough(index);
+    for (int32_t i = entriesRead(); i <= last; ++i) {
         const std::string_view id = reader.token();
         const std::string_view name = reader.token();
         const size_t factsAt = reader.position();
@@ -62,6 +64,7 @@ void itemdb::readEntriesThrough(int32_t index) const
         append(id, name);
         factsAt_.push_back(factsAt);
     }
+    reader_ = reader;
 }
 
 std::optional<ItemFacts> itemdb::facts(int32_t i) const

@@ -36,8 +36,10 @@ Status trpdb::parse(const std::string& path)
 
 void trpdb::readEntriesThrough(int32_t index) const
 {
-    CatalogueReader& reader = reader_;
-    for (int32_t i = entriesRead(); i <= index; ++i) {
+    // The cursor is copied in and out, so the loop keeps it in registers.
+    CatalogueReader reader = reader_;
+    const int32_t last = readAheadThrough(index);
+    for (int32_t i = entriesRead(); i <= last; ++i) {
         const std::string_view id = reader.token();
         const std::string_view name = reader.token();
         reader.line();
@@ -46,6 +48,7 @@ void trpdb::readEntriesThrough(int32_t index) const
         // reads of the next entry.
         append(id, name);
     }
+    reader_ = reader;
 }
 
 }  // namespace dv
