@@ -44,7 +44,7 @@ bool Catalogue::ApplyLanguage(const std::string& path, int* changed)
     // unreadable one throws here, before any name has changed.
     Languagedb table;
     (void)table.Load(path);
-    if (Count() > 0) (void)entry(Count() - 1);  // every entry read
+    if (Count() > 0) readThrough(Count() - 1);  // every entry read
 
     // The new names refer into the table for now. Every name that is not the file's own
     // (given now or by an earlier file) then moves into one buffer of its own, sized once.

@@ -67,6 +67,11 @@ protected:
     void append(std::string_view id, std::string_view name) const { entries_.push_back({id, name}); }
     // How many entries have been read.
     int32_t entriesRead() const { return static_cast<int32_t>(entries_.size()); }
+    // Reads entries as far as entry i (0 <= i < Count()) if they have not been.
+    void readThrough(int32_t i) const
+    {
+        if (i >= entriesRead()) readEntriesThrough(i);
+    }
     // The last entry to read when entry `index` is asked for: a batch ahead, so look-ups in
     // file order (a list being filled) start a read once per batch, not once per entry.
     int32_t readAheadThrough(int32_t index) const
@@ -89,7 +94,7 @@ private:
     // Entry i, read first if it has not been; 0 <= i < Count().
     const Entry& entry(int32_t i) const
     {
-        if (i >= entriesRead()) readEntriesThrough(i);
+        readThrough(i);
         return entries_[static_cast<size_t>(i)];
     }
 

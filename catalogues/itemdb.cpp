@@ -70,7 +70,7 @@ void itemdb::readEntriesThrough(int32_t index) const
 std::optional<ItemFacts> itemdb::facts(int32_t i) const
 {
     if (!contains(i)) return std::nullopt;
-    if (i >= entriesRead()) readEntriesThrough(i);
+    readThrough(i);
     // The parse stops at the line's end.
     return parseItemFacts(fileBytes().substr(factsAt_[static_cast<size_t>(i)]));
 }

@@ -154,8 +154,6 @@ Status stampFile(const std::filesystem::path& file, const std::string& shownName
     return Status::success();
 }
 
-void FreeBytes::operator()(char* bytes) const { std::free(bytes); }
-
 ByteBuffer allocateBytes(size_t size)
 {
     void* bytes = nullptr;
@@ -170,12 +168,6 @@ ByteBuffer allocateBytes(size_t size)
     }
     if (!bytes) throw std::bad_alloc();
     return ByteBuffer(static_cast<char*>(bytes));
-}
-
-FileBytes::FileBytes(std::string_view bytes)
-    : data_(allocateBytes(bytes.size())), size_(bytes.size())
-{
-    if (!bytes.empty()) std::memcpy(data_.get(), bytes.data(), bytes.size());
 }
 
 Status readWholeFile(const std::filesystem::path& file, const std::string& shownName, FileBytes& bytes,
