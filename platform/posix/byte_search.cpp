@@ -4,12 +4,9 @@
 
 namespace dv {
 
-std::optional<size_t> findBytes(std::string_view haystack, std::string_view needle, size_t from)
+std::optional<size_t> systemFindBytes(std::string_view haystack, std::string_view needle)
 {
-    if (needle.empty() || from > haystack.size() || needle.size() > haystack.size() - from) return std::nullopt;
-    // memmem skips by pairs of bytes: on a large save it reads a fraction of what a
-    // byte-wise search does, and is no worse on bytes that repeat.
-    const void* found = ::memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
+    const void* found = ::memmem(haystack.data(), haystack.size(), needle.data(), needle.size());
     if (!found) return std::nullopt;
     return static_cast<size_t>(static_cast<const char*>(found) - haystack.data());
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 namespace dv {
@@ -32,6 +34,36 @@ TEST(FindBytes, FindsTheFirstOccurrenceAtOrAfterTheStart)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(findBytes(haystack, c.needle, c.from), c.found);
+    }
+}
+
+// Needles of every length up to past a block of compares, found at every distance from the
+// start and the end of the bytes and beside near-misses that share the needle's first and last
+// bytes, agree with a plain search; so does the system's own search.
+TEST(FindBytes, AgreesWithAPlainSearchAtEveryPlace)
+{
+    std::mt19937 random(7);
+    for (size_t length = 1; length <= 20; ++length) {
+        std::string needle(length, '\0');
+        for (char& c : needle) c = static_cast<char>('a' + random() % 3);
+        std::string nearMiss = needle;
+        if (length > 2) nearMiss[length / 2] = 'z';
+        for (size_t size = length; size <= 70; size += 3) {
+            for (size_t at = 0; at + length <= size; at += 5) {
+                // Bytes from a small alphabet, so pieces of the needle occur by chance too.
+                std::string haystack(size, '\0');
+                for (char& c : haystack) c = static_cast<char>('a' + random() % 4);
+                if (at >= length) haystack.replace(at - length, length, nearMiss);
+                haystack.replace(at, length, needle);
+                const size_t from = random() % (at + 1);
+                const auto plain = std::search(haystack.begin() + static_cast<std::ptrdiff_t>(from), haystack.end(),
+                                               needle.begin(), needle.end());
+                const std::optional<size_t> expected = static_cast<size_t>(plain - haystack.begin());
+                SCOPED_TRACE(haystack + " / " + needle + " from " + std::to_string(from));
+                ASSERT_EQ(findBytes(haystack, needle, from), expected);
+                ASSERT_EQ(systemFindBytes(std::string_view(haystack).substr(from), needle).value() + from, *expected);
+            }
+        }
     }
 }
 
