@@ -1,13 +1,10 @@
-// The parts of FileBytes that are the same on every system; how its buffer is allocated
-// (allocateBytes) is the system's.
+// The parts of FileBytes that are the same on every system; how its buffer is allocated and
+// released (allocateBytes, FreeBytes) is the system's.
 #include "platform/file_io.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace dv {
-
-void FreeBytes::operator()(char* bytes) const { std::free(bytes); }
 
 FileBytes::FileBytes(std::string_view bytes)
     : data_(allocateBytes(bytes.size())), size_(bytes.size())

@@ -56,15 +56,20 @@ struct FileStamp {
 // never write the file back need not pass every byte through the digest.
 enum class StampDigest { WithContent, Deferred };
 
-// A buffer of bytes that is not filled when it is made, released with std::free.
+// A buffer of bytes that is not filled when it is made. `capacity` is the size it was made
+// with, so that the system's release may keep it for a later buffer.
 struct FreeBytes {
+    size_t capacity = 0;
     void operator()(char* bytes) const;
 };
 using ByteBuffer = std::unique_ptr<char[], FreeBytes>;
 // A buffer of `size` bytes. One of many megabytes (a save) is laid out so that the system may
 // map it in large pages where it can: a 64 MiB buffer then costs the system a few dozen page
 // faults rather than some sixteen thousand, both when the read fills it and when the bytes
-// are first looked at. Throws std::bad_alloc when there is no room.
+// are first looked at. Where the system keeps a released buffer of large pages, one that
+// holds `size` is taken again: reading a module's catalogues again (another module, the same
+// one reloaded) then costs no fresh pages, which the system would clear first. Throws
+// std::bad_alloc when there is no room.
 ByteBuffer allocateBytes(size_t size);
 
 // A whole file's bytes in a buffer that is not filled before the read, as a string's would

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
 #include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
@@ -154,20 +156,64 @@ Status stampFile(const std::filesystem::path& file, const std::string& shownName
     return Status::success();
 }
 
+namespace {
+
+// One released buffer of large pages, kept for the next buffer it can hold. Buffers of a few
+// megabytes are the catalogues', read again when a module is loaded again; a save's buffer
+// beyond kKeptAtMost is given back at once, so a large save is not held twice.
+constexpr size_t kKeptAtMost = size_t{16} << 20;
+
+struct KeptBuffer {
+    char* bytes = nullptr;
+    size_t capacity = 0;
+};
+
+std::mutex keptMutex;
+// Never released at exit: a buffer released by a static object's destructor may still come.
+KeptBuffer kept;
+
+// The kept buffer when it holds `size` bytes and is no more than twice as large.
+ByteBuffer takeKept(size_t size)
+{
+    const std::lock_guard lock(keptMutex);
+    if (!kept.bytes || kept.capacity < size || kept.capacity / 2 >= size) return nullptr;
+    ByteBuffer taken(kept.bytes, FreeBytes{kept.capacity});
+    kept = {};
+    return taken;
+}
+
+}  // namespace
+
+void FreeBytes::operator()(char* bytes) const
+{
+    if (!bytes) return;
+    if (capacity < kLargePage || capacity > kKeptAtMost) {
+        std::free(bytes);
+        return;
+    }
+    KeptBuffer previous;
+    {
+        const std::lock_guard lock(keptMutex);
+        previous = std::exchange(kept, {bytes, capacity});
+    }
+    std::free(previous.bytes);
+}
+
 ByteBuffer allocateBytes(size_t size)
 {
-    void* bytes = nullptr;
-    if (size >= kLargePage) {
-        // Whole large pages, advised as such; where the system has none the advice is ignored
-        // and the buffer is an ordinary one.
-        const size_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
-        bytes = std::aligned_alloc(kLargePage, rounded);
-        if (bytes) ::madvise(bytes, rounded, MADV_HUGEPAGE);
-    } else {
-        bytes = std::malloc(std::max<size_t>(size, 1));
+    if (size < kLargePage) {
+        void* bytes = std::malloc(std::max<size_t>(size, 1));
+        if (!bytes) throw std::bad_alloc();
+        return ByteBuffer(static_cast<char*>(bytes), FreeBytes{size});
     }
+    // Whole large pages, advised as such; where the system has none the advice is ignored
+    // and the buffer is an ordinary one.
+    const size_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
+    if (ByteBuffer taken = takeKept(rounded)) return taken;
+    void* bytes = std::aligned_alloc(kLargePage, rounded);
     if (!bytes) throw std::bad_alloc();
-    return ByteBuffer(static_cast<char*>(bytes));
+    ::madvise(bytes, rounded, MADV_HUGEPAGE);
+    return ByteBuffer(static_cast<char*>(bytes), FreeBytes{rounded});
 }
 
 Status readWholeFile(const std::filesystem::path& file, const std::string& shownName, FileBytes& bytes,

@@ -136,11 +136,13 @@ Status stampFile(const std::filesystem::path& file, const std::string& shownName
     return Status::success();
 }
 
+void FreeBytes::operator()(char* bytes) const { std::free(bytes); }
+
 ByteBuffer allocateBytes(size_t size)
 {
     void* bytes = std::malloc(std::max<size_t>(size, 1));
     if (!bytes) throw std::bad_alloc();
-    return ByteBuffer(static_cast<char*>(bytes));
+    return ByteBuffer(static_cast<char*>(bytes), FreeBytes{size});
 }
 
 Status readWholeFile(const std::filesystem::path& file, const std::string& shownName, FileBytes& bytes,

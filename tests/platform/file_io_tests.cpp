@@ -45,6 +45,35 @@ TEST(ReadWholeFile, BothFormsReadEveryByteOfFilesOfAnySize)
     }
 }
 
+// A module's catalogues read again take the buffers of large pages the last read released,
+// so the system need not clear fresh ones; a reused buffer shows only the new file's bytes,
+// and a buffer still in use is never handed out.
+TEST(ReadWholeFile, AReleasedLargeBufferIsTakenAgainForTheNextFileOfItsSize)
+{
+    TempFolder folder;
+    const std::string first = patternBytes(3145729);
+    const std::string second(2621440, 'b');
+    writeFile(folder / "first", first);
+    writeFile(folder / "second", second);
+
+    const char* released = nullptr;
+    {
+        FileBytes bytes;
+        ASSERT_TRUE(readWholeFile(folder / "first", "first", bytes));
+        released = bytes.data();
+    }
+    FileBytes again;
+    ASSERT_TRUE(readWholeFile(folder / "second", "second", again));
+    EXPECT_EQ(again.data(), released);
+    EXPECT_EQ(again.view(), second);
+
+    FileBytes meanwhile;
+    ASSERT_TRUE(readWholeFile(folder / "first", "first", meanwhile));
+    EXPECT_NE(meanwhile.data(), again.data());
+    EXPECT_EQ(meanwhile.view(), first);
+    EXPECT_EQ(again.view(), second);
+}
+
 TEST(ReadWholeFile, EveryFormGivesTheSameStamp)
 {
     TempFolder folder;
