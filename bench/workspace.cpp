@@ -83,7 +83,7 @@ int runFigures(int argc, char** argv, const std::vector<Figure>& figures)
 {
     // Defaults first, so flags given on the command line (parsed later) win.
     std::vector<std::string> defaults;
-    if (!hasFlag(argc, argv, "--benchmark_repetitions")) defaults.emplace_back("--benchmark_repetitions=5");
+    if (!hasFlag(argc, argv, "--benchmark_repetitions")) defaults.emplace_back("--benchmark_repetitions=9");
     if (!hasFlag(argc, argv, "--benchmark_enable_random_interleaving"))
         defaults.emplace_back("--benchmark_enable_random_interleaving=true");
     if (!hasFlag(argc, argv, "--benchmark_report_aggregates_only"))
