@@ -65,6 +65,8 @@ protected:
     // Adds the next entry; both views lie in the kept file's bytes. Called from
     // readEntriesThrough, which a look-up may run, hence const.
     void append(std::string_view id, std::string_view name) const { entries_.push_back({id, name}); }
+    // Entry i's id as it lies in the kept file's bytes; 0 <= i < Count().
+    std::string_view idInFile(int32_t i) const { return entry(i).id; }
     // How many entries have been read.
     int32_t entriesRead() const { return static_cast<int32_t>(entries_.size()); }
     // Reads entries as far as entry i (0 <= i < Count()) if they have not been.

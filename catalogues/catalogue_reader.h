@@ -41,6 +41,8 @@ public:
     void skipLines(int64_t count);
 
     bool atEnd() const { return position_ >= bytes_.size(); }
+    // The bytes not yet read.
+    std::string_view rest() const { return bytes_.substr(position_); }
     // The offset of the next byte to be read.
     size_t position() const { return position_; }
     size_t size() const { return bytes_.size(); }

@@ -37,7 +37,6 @@ Status itemdb::parse(const std::string& path)
     int32_t n = 0;
     if (Status counted = readEntryCount(reader, path, n); !counted) return counted;
     announce(n);
-    factsAt_.reserve(static_cast<size_t>(n));
     reader_ = reader;
     return Status::success();
 }
@@ -50,7 +49,6 @@ void itemdb::readEntriesThrough(int32_t index) const
     for (int32_t i = entriesRead(); i <= last; ++i) {
         const std::string_view id = reader.token();
         const std::string_view name = reader.token();
-        const size_t factsAt = reader.position();
         reader.line();
         if (withFactions_) {
             ReadInteger factions = reader.integer();
@@ -62,7 +60,6 @@ void itemdb::readEntriesThrough(int32_t index) const
         // Stored after the entry's lines are passed: the copies need not hold up the
         // reads of the next entry.
         append(id, name);
-        factsAt_.push_back(factsAt);
     }
     reader_ = reader;
 }
@@ -70,9 +67,15 @@ void itemdb::readEntriesThrough(int32_t index) const
 std::optional<ItemFacts> itemdb::facts(int32_t i) const
 {
     if (!contains(i)) return std::nullopt;
-    readThrough(i);
+    // The facts follow the id and the name token on the entry's first line; the name is read
+    // again from the file, as a language file may have given the entry another. An entry the
+    // file does not supply has an empty id at the file's end, and no facts.
+    const std::string_view id = idInFile(i);
+    const std::string_view file = fileBytes();
+    CatalogueReader line(file.substr(static_cast<size_t>(id.data() + id.size() - file.data())));
+    (void)line.token();
     // The parse stops at the line's end.
-    return parseItemFacts(fileBytes().substr(factsAt_[static_cast<size_t>(i)]));
+    return parseItemFacts(line.rest());
 }
 
 }  // namespace dv

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace dv {
 
@@ -24,8 +23,9 @@ public:
     // announces but the file does not supply have empty ids and names.
     [[nodiscard]] Status Load(const std::string& path);
 
-    // The facts of item i (item_facts.h), read from its line of the loaded file on each call;
-    // none for an index outside the entries or a line that does not hold them.
+    // The facts of item i (item_facts.h), read from its line of the loaded file on each call
+    // (reading every item's facts while loading would cost several times the rest of the
+    // load); none for an index outside the entries or a line that does not hold them.
     std::optional<ItemFacts> facts(int32_t i) const;
 
 private:
@@ -40,9 +40,6 @@ private:
     // Where the next entry starts, and whether entries carry the factions lines.
     mutable CatalogueReader reader_ {std::string_view()};
     bool withFactions_ = false;
-    // Facts are read from the kept file only when asked for: reading every item's facts
-    // while loading costs several times the rest of the load.
-    mutable std::vector<size_t> factsAt_;  // per entry read, where the rest of its first line starts
 };
 
 }  // namespace dv

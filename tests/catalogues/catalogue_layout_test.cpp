@@ -307,6 +307,9 @@ TEST(Catalogues, EntriesAskedForInAnyOrderAreThoseReadInOrder)
     EXPECT_EQ(translated.Name(299), "Last");
     EXPECT_EQ(translated.Name(3), "Third");
     EXPECT_EQ(translated.Name(298), names[298]);
+    // A translated entry's facts still come from its line.
+    for (int32_t i : {3, 298, 299})
+        EXPECT_EQ(translated.facts(i) ? translated.facts(i)->price : -1, prices[static_cast<size_t>(i)]) << i;
 
     trpdb troopsInOrder, troopsSkipping;
     ASSERT_TRUE(troopsInOrder.Load(troopFile).ok());
