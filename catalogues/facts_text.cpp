@@ -4,22 +4,27 @@
 #include "catalogues/shown_names.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace dv {
 namespace {
 
-// Up to two decimals, without trailing zeros: "1.5", "0.25", "3".
+// Up to two decimals, without trailing zeros: "1.5", "0.25", "3". Written with a point
+// whatever the numeric locale (the window's follows the user's language), as the game's
+// files write them.
 std::string decimalText(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    std::string out(text);
-    while (out.back() == '0') out.pop_back();
-    if (out.back() == '.') out.pop_back();
+    char text[400];  // the longest finite double with two decimals fits
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    std::string out = error == std::errc() ? std::string(text, end) : std::string("?");
+    if (out.find('.') != std::string::npos) {
+        while (out.back() == '0') out.pop_back();
+        if (out.back() == '.') out.pop_back();
+    }
     return out == "-0" ? "0" : out;
 }
 

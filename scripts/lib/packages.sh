@@ -18,5 +18,5 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building and testing need.
-BUILD_PACKAGES=(cmake ninja-build g++ make pkg-config libgtest-dev googletest nlohmann-json3-dev qt6-base-dev libgl-dev fonts-dejavu-core)
+# What building and testing need (locales: the definitions a test makes a decimal-comma locale from).
+BUILD_PACKAGES=(cmake ninja-build g++ make pkg-config libgtest-dev googletest nlohmann-json3-dev qt6-base-dev libgl-dev fonts-dejavu-core locales)

@@ -3,6 +3,9 @@
 
 #include "catalogues/facts_text.h"
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace dv {
@@ -60,6 +63,37 @@ TEST(FactsText, SaysWhatAPlayerWantsToKnowByKind)
         EXPECT_EQ(itemFactsText(items, modifiers, c.item, c.modifier), c.text);
     }
 }
+
+#if !defined(_WIN32)
+// The window runs in the user's locale; a locale with a decimal comma, made for the test,
+// must not change the decimals ("3," for 3 was shown before).
+TEST(FactsText, DecimalsAreWrittenWithAPointWhateverTheNumericLocale)
+{
+    TempFolder folder;
+    const std::string made = (folder.path() / "de_DE.UTF-8").string();
+    if (std::system(("localedef -i de_DE -f UTF-8 '" + made + "' >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "localedef could not make a German locale (the locales package is missing)";
+    ::setenv("LOCPATH", folder.path().c_str(), 1);
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    char comma[16];
+    std::snprintf(comma, sizeof comma, "%.1f", 1.5);
+
+    ItemFacts facts;
+    facts.kind = ItemKind::BodyArmor;
+    facts.price = 1000;
+    facts.weight = 3;
+    const std::string whole = itemFactsText(facts, ModifierFacts {0.5, 1}, 0);
+    facts.weight = 2.25;
+    const std::string decimals = itemFactsText(facts, ModifierFacts {1.25, 1}, 0);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    ::unsetenv("LOCPATH");
+
+    EXPECT_STREQ(comma, "1,5");  // the locale is in force
+    EXPECT_EQ(whole, "Body armour\nPrice: 500 (1000 x 0.5)\nWeight: 3\nTakes no modifiers");
+    EXPECT_EQ(decimals, "Body armour\nPrice: 1250 (1000 x 1.25)\nWeight: 2.25\nTakes no modifiers");
+}
+#endif
 
 }  // namespace
 }  // namespace dv
