@@ -8,8 +8,10 @@
 
 int main(int argc, char* argv[])
 {
-    // The narrow character set defaults to the locale's.
-    std::setlocale(LC_ALL, "");
+    // Only the character set is taken from the environment: the narrow set and the terminal's
+    // output follow it. Numbers and the system's messages stay the C locale's, so the output
+    // reads the same in every language, and the other categories' files are never loaded.
+    std::setlocale(LC_CTYPE, "");
     dv::setProgramDataFolder(dv::findProgramData(dv::executablePath()));
     return dv::cli::runDvsav(dv::commandLineArguments(argc, argv), std::cout, std::cerr);
 }
