@@ -23,7 +23,9 @@ std::optional<size_t> findByEnds(std::string_view haystack, std::string_view nee
     const __m128i first = _mm_set1_epi8(needle.front());
     const __m128i end = _mm_set1_epi8(needle.back());
     // The ends are compared already: what lies between them.
-    const auto matchesAt = [&](size_t at) { return last < 2 || std::memcmp(bytes + at + 1, needle.data() + 1, last - 1) == 0; };
+    const auto matchesAt = [&](size_t at) {
+        return last < 2 || std::memcmp(bytes + at + 1, needle.data() + 1, last - 1) == 0;
+    };
     size_t at = 0;
     for (; places - at >= 16; at += 16) {
         const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));

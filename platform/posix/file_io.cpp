@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <utility>
 #include <fcntl.h>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace dv {
 
@@ -169,7 +169,7 @@ struct KeptBuffer {
 };
 
 std::mutex keptMutex;
-// Never released at exit: a buffer released by a static object's destructor may still come.
+// Not freed at exit: a FileBytes held by a static object may still be released after it.
 KeptBuffer kept;
 
 // The kept buffer when it holds `size` bytes and is no more than twice as large.
