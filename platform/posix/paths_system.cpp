@@ -121,11 +121,20 @@ fs::path resolve(std::string_view windowsPath)
         result = fs::path("/");
         first = 1;
     }
+    // A path that exists as written is what the component-by-component match below would
+    // give too: one look-up instead of one per component.
+    fs::path written = result;
     for (size_t i = first; i < parts.size(); ++i) {
-        if (parts[i].empty()) continue;  // doubled separators
+        if (!parts[i].empty()) written /= parts[i];  // doubled separators are skipped
+    }
+    if (written.empty()) return ".";
+    std::error_code ec;
+    if (fs::symlink_status(written, ec).type() != fs::file_type::not_found) return written;
+
+    for (size_t i = first; i < parts.size(); ++i) {
+        if (parts[i].empty()) continue;
         result = appendComponent(result, parts[i]);
     }
-    if (result.empty()) result = ".";
     return result;
 }
 
