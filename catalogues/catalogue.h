@@ -82,9 +82,8 @@ protected:
         return std::min(count_ - 1, std::max(index, entriesRead() + kBatch - 1));
     }
     // Reads entries in file order, appending each, until entry `index` (below Count) is read.
-    // A catalogue that reads every entry at load has nothing to do here. Item and troop files
-    // are read only as far as the entries asked for: a command that names a few entries of a
-    // large module does not read the thousands after them.
+    // A catalogue that reads every entry at load has nothing to do here; one that reads them
+    // as far as asked for is a LazyCatalogue.
     virtual void readEntriesThrough(int32_t /*index*/) const {}
 
 private:

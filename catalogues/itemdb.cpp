@@ -32,21 +32,15 @@ Status itemdb::Load(const std::string& path)
 
 Status itemdb::parse(const std::string& path)
 {
-    CatalogueReader reader(fileBytes());
-    withFactions_ = announcesFactions(reader.line());
-    int32_t n = 0;
-    if (Status counted = readEntryCount(reader, path, n); !counted) return counted;
-    announce(n);
-    reader_ = reader;
+    std::string_view firstLine;
+    if (Status started = startEntries(path, &firstLine); !started) return started;
+    withFactions_ = announcesFactions(firstLine);
     return Status::success();
 }
 
 void itemdb::readEntriesThrough(int32_t index) const
 {
-    // The cursor is copied in and out, so the loop keeps it in registers.
-    CatalogueReader reader = reader_;
-    const int32_t last = readAheadThrough(index);
-    for (int32_t i = entriesRead(); i <= last; ++i) {
+    readEntriesWith(index, [this](CatalogueReader& reader) {
         const std::string_view id = reader.token();
         const std::string_view name = reader.token();
         reader.line();
@@ -57,11 +51,8 @@ void itemdb::readEntriesThrough(int32_t index) const
         }
         ReadInteger m = reader.integer();
         reader.skipLines(int64_t{m.value > 0 ? m.value : 0} + 1);
-        // Stored after the entry's lines are passed: the copies need not hold up the
-        // reads of the next entry.
-        append(id, name);
-    }
-    reader_ = reader;
+        return std::pair {id, name};
+    });
 }
 
 std::optional<ItemFacts> itemdb::facts(int32_t i) const

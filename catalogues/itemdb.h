@@ -1,8 +1,7 @@
 #pragma once
 // The item catalogue: a module's item_kinds1.txt, entry i being the item the save stores
 // as index i.
-#include "catalogues/catalogue.h"
-#include "catalogues/catalogue_reader.h"
+#include "catalogues/lazy_catalogue.h"
 #include "catalogues/item_facts.h"
 #include "platform/file_io.h"
 #include "platform/status.h"
@@ -13,9 +12,9 @@
 
 namespace dv {
 
-class itemdb : public Catalogue {
+class itemdb : public LazyCatalogue {
 public:
-    itemdb() : Catalogue(Kind::Items) {}
+    itemdb() : LazyCatalogue(Kind::Items) {}
 
     // Reads the file (a Windows-style path, mapped onto the disk). Fails, naming the file
     // and the reason, when it cannot be read or its entry count is missing, negative or more
@@ -37,8 +36,7 @@ private:
     [[nodiscard]] Status parse(const std::string& path);
     void readEntriesThrough(int32_t index) const override;
 
-    // Where the next entry starts, and whether entries carry the factions lines.
-    mutable CatalogueReader reader_ {std::string_view()};
+    // Whether entries carry the factions lines.
     bool withFactions_ = false;
 };
 

@@ -1,8 +1,7 @@
 #pragma once
 // The troop catalogue: a module's troops.txt, entry i being the troop the save stores as
 // index i.
-#include "catalogues/catalogue.h"
-#include "catalogues/catalogue_reader.h"
+#include "catalogues/lazy_catalogue.h"
 #include "platform/status.h"
 
 #include <string>
@@ -10,9 +9,9 @@
 
 namespace dv {
 
-class trpdb : public Catalogue {
+class trpdb : public LazyCatalogue {
 public:
-    trpdb() : Catalogue(Kind::Troops) {}
+    trpdb() : LazyCatalogue(Kind::Troops) {}
 
     // Reads the file (a Windows-style path, mapped onto the disk). Fails, naming the file
     // and the reason, when it cannot be read or its entry count is missing, negative or more
@@ -26,9 +25,6 @@ private:
     // header and the count; the entries are read as they are asked for.
     [[nodiscard]] Status parse(const std::string& path);
     void readEntriesThrough(int32_t index) const override;
-
-    // Where the next entry starts.
-    mutable CatalogueReader reader_ {std::string_view()};
 };
 
 }  // namespace dv
