@@ -1,6 +1,6 @@
 #include "catalogues/catalogue.h"
 
-#include "catalogues/text_match.h"
+#include "platform/ascii.h"
 #include "lang/languagedb.h"
 
 #include <cstddef>

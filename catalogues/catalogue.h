@@ -35,7 +35,7 @@ public:
     int32_t findId(std::string_view id) const;
 
     // True when `text` is part of entry i's id or display name, ignoring ASCII letter case
-    // (text_match.h): a filter for the lists. An empty text matches every entry; an index
+    // (platform/ascii.h): a filter for the lists. An empty text matches every entry; an index
     // outside the entries matches nothing.
     bool matches(int32_t i, std::string_view text) const;
 

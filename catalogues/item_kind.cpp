@@ -1,6 +1,6 @@
 #include "catalogues/item_kind.h"
 
-#include "catalogues/text_match.h"
+#include "platform/ascii.h"
 
 #include <array>
 

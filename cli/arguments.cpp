@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 
+#include "platform/ascii.h"
 #include "save/save_document.h"
 #include "save/slot_names.h"
 
@@ -133,9 +134,7 @@ Outcome checkFilters(Arguments& a)
 
 bool isWord(std::string_view word, std::string_view keyword)
 {
-    auto lower = [](char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; };
-    return word.size() == keyword.size() &&
-           std::equal(word.begin(), word.end(), keyword.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+    return equalIgnoringAsciiCase(word, keyword);
 }
 
 Outcome parseSlotEdit(std::string_view text, SlotEditRequest& request)

@@ -3,6 +3,8 @@
 // Names are made from word lists, the same on every build; each item line carries facts
 // that suit its kind, in the layout the game writes ("itemsfile version 3", a faction count
 // and a trigger count after each item line; seven lines per troop).
+#include "platform/ascii.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -53,14 +55,6 @@ constexpr std::array<std::string_view, 10> kRanks = {
 constexpr std::array<std::string_view, 10> kHolds = {
     "the_Ford", "the_Hill", "the_Mere", "the_Wood", "the_Gate", "the_Tower", "the_Moor", "the_Coast", "the_Pass",
     "the_Keep"};
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // A damage number: the amount in the low byte, the kind (0 cut, 1 pierce, 2 blunt) above.
 unsigned damage(int amount, int kind) { return static_cast<unsigned>(amount) | (static_cast<unsigned>(kind) << 8); }
@@ -160,7 +154,7 @@ std::string itemFile()
             for (size_t b = 0; b < kind.bases.size() && made < kItems; ++b) {
                 const size_t maker = (m + b) % kMakers.size();  // each maker once per thing
                 const std::string name = std::string(kMakers[maker]) + "_" + std::string(kind.bases[b]);
-                appendItem(out, "itm_" + lower(name), name, factsFor(kind.kind, made));
+                appendItem(out, "itm_" + dv::asciiLowered(name), name, factsFor(kind.kind, made));
                 ++made;
             }
         }
@@ -177,7 +171,7 @@ std::string troopFile()
             for (std::string_view rank : kRanks) {
                 if (made == kTroops) return out;
                 const std::string name = made == 0 ? "Player" : std::string(faction) + "_" + std::string(rank) + "_of_" + std::string(hold);
-                const std::string id = made == 0 ? "trp_player" : "trp_" + lower(name);
+                const std::string id = made == 0 ? "trp_player" : "trp_" + dv::asciiLowered(name);
                 char lines[640];
                 std::snprintf(lines, sizeof lines,
                               "%s %s %s 0x%x 0 0 %d 0 0\n  %d 0 %d 0 %d 0 -1 0 -1 0\n  %d %d %d %d %d\n"

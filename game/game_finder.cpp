@@ -1,5 +1,6 @@
 #include "game/game_finder.h"
 
+#include "platform/ascii.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 
@@ -22,13 +23,6 @@ constexpr std::array<const char*, 2> kLibraryFileFolders = {"steamapps", "config
 constexpr const char* kLibraryFile = "libraryfolders.vdf";
 // The folders of a Wine drive C: that hold installed programs, one folder deep.
 constexpr std::array<const char*, 3> kProgramFolders = {"Program Files", "Program Files (x86)", "Games"};
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return lower(x) == lower(y); });
-}
 
 bool isNumber(std::string_view text)
 {
@@ -60,12 +54,10 @@ std::vector<fs::path> subfolders(const fs::path& folder)
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (isFolder(it->path())) found.push_back(it->path());
     std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) {
-        std::string x = a.filename().string();
-        std::string y = b.filename().string();
-        std::string lx = x;
-        std::string ly = y;
-        std::transform(lx.begin(), lx.end(), lx.begin(), lower);
-        std::transform(ly.begin(), ly.end(), ly.begin(), lower);
+        const std::string x = a.filename().string();
+        const std::string y = b.filename().string();
+        const std::string lx = asciiLowered(x);
+        const std::string ly = asciiLowered(y);
         return lx != ly ? lx < ly : x < y;
     });
     return found;
@@ -140,7 +132,7 @@ std::optional<std::string> outerValue(std::string_view vdf, std::string_view key
         } else if (!pendingKey) {
             pendingKey = std::move(token.text);
         } else {
-            if (depth == 1 && equalNoCase(*pendingKey, key)) return std::move(token.text);
+            if (depth == 1 && equalIgnoringAsciiCase(*pendingKey, key)) return std::move(token.text);
             pendingKey.reset();
         }
     }
@@ -201,7 +193,7 @@ std::vector<std::string> steamLibraryPaths(std::string_view vdf)
                 break;
             }
             // "libraryfolders" { "1" { "path" "/x" ... } }, or the older "libraryfolders" { "1" "/x" }
-            if (blocks.size() == 2 && isNumber(blocks[1]) && equalNoCase(*key, "path"))
+            if (blocks.size() == 2 && isNumber(blocks[1]) && equalIgnoringAsciiCase(*key, "path"))
                 paths.push_back(std::move(token.text));
             else if (blocks.size() == 1 && isNumber(*key))
                 paths.push_back(std::move(token.text));
@@ -266,7 +258,7 @@ std::optional<fs::path> protonPrefixOf(const fs::path& gameFolder)
     if (!folder.has_filename()) folder = folder.parent_path();
     const fs::path common = folder.parent_path();
     const fs::path steamapps = common.parent_path();
-    if (!equalNoCase(common.filename().string(), "common") || !equalNoCase(steamapps.filename().string(), "steamapps"))
+    if (!equalIgnoringAsciiCase(common.filename().string(), "common") || !equalIgnoringAsciiCase(steamapps.filename().string(), "steamapps"))
         return std::nullopt;
 
     std::error_code ec;
@@ -280,7 +272,7 @@ std::optional<fs::path> protonPrefixOf(const fs::path& gameFolder)
         std::string text;
         if (!isNumber(appId) || !readWholeFile(it->path(), it->path().string(), text)) continue;
         std::optional<std::string> installDir = outerValue(text, "installdir");
-        if (!installDir || !equalNoCase(*installDir, folder.filename().string())) continue;
+        if (!installDir || !equalIgnoringAsciiCase(*installDir, folder.filename().string())) continue;
         fs::path prefix = childPath(steamapps, "compatdata/" + appId + "/pfx");
         if (isFolder(prefix)) return prefix;
     }

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include "platform/ascii.h"
 #include "platform/system_text.h"
 
 #include <algorithm>
@@ -12,17 +13,10 @@ namespace fs = std::filesystem;
 namespace dv::paths {
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool lessNoCase(const std::string& a, const std::string& b)
 {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        auto x = static_cast<unsigned char>(lower(a[i]));
-        auto y = static_cast<unsigned char>(lower(b[i]));
-        if (x != y) return x < y;
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
+    if (lessIgnoringAsciiCase(a, b)) return true;
+    if (lessIgnoringAsciiCase(b, a)) return false;
     return a < b;
 }
 
@@ -46,7 +40,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name)
         if (p < pattern.size() && pattern[p] == '*') {
             star = p++;
             mark = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == '?' || sameIgnoringAsciiCase(pattern[p], name[n]))) {
             ++p;
             ++n;
         } else if (star != std::string_view::npos) {

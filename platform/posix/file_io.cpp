@@ -1,5 +1,7 @@
 #include "platform/file_io.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -28,10 +30,7 @@ std::string reasonForErrno(int error)
     default: break;
     }
     std::string text = std::strerror(error);
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        break;
-    }
+    if (!text.empty()) text[0] = asciiLower(text[0]);
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include "platform/ascii.h"
 #include "platform/system_text.h"
 
 #include <algorithm>
@@ -16,16 +17,6 @@ std::optional<fs::path>& fixedPrefix()
 {
     static std::optional<fs::path> prefix;
     return prefix;
-}
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
@@ -50,7 +41,7 @@ fs::path appendComponent(const fs::path& base, const std::string& component)
     fs::path dir = base.empty() ? fs::path(".") : base;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (equalNoCase(name, component) && (!best || name < *best)) best = name;
+        if (equalIgnoringAsciiCase(name, component) && (!best || name < *best)) best = name;
     }
     return best ? base / *best : exact;
 }
@@ -106,7 +97,7 @@ fs::path resolve(std::string_view windowsPath)
         // A drive letter: through the prefix's dosdevices/, or drive_c for C: when the
         // link is missing.
         fs::path prefix = winePrefix();
-        std::string drive(1, lower(parts[0][0]));
+        std::string drive(1, asciiLower(parts[0][0]));
         drive += ':';
         std::error_code ec;
         fs::path device = prefix / "dosdevices" / drive;

@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include "platform/ascii.h"
 #include "platform/windows/win32.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ std::string reasonForErrno(int error)
     default: break;
     }
     std::string text = std::strerror(error);
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    if (!text.empty()) text[0] = asciiLower(text[0]);
     return text;
 }
 

@@ -2,7 +2,7 @@
 // ignoring ASCII letter case, byte for byte otherwise.
 #include "catalogue_test_support.h"
 
-#include "catalogues/text_match.h"
+#include "platform/ascii.h"
 #include "support/narrow_set_scope.h"
 
 #include <string>
