@@ -113,6 +113,7 @@ void Dvsavfile::locateBag()
 void Dvsavfile::locateParty()
 {
     partyStart_.reset();
+    storedStacks_.reset();
     partyProblem_.clear();
     const std::string_view view = buffer_.view();
     const std::optional<size_t> marker = findBytes(view, kPartyMarker);
@@ -133,6 +134,31 @@ void Dvsavfile::locateParty()
         return;
     }
     partyStart_ = start;
+    storedStacks_ = storedStackCount(*marker, start);
+}
+
+std::optional<int> Dvsavfile::storedStackCount(size_t marker, size_t partyStart) const
+{
+    const size_t size = buffer_.size();
+    if (marker < kMarkerLengthBefore ||
+        readField<uint32_t>(marker - kMarkerLengthBefore) != kMarkerLength)
+        return std::nullopt;
+    const uint32_t nameLength = readField<uint32_t>(marker + kNameLengthFromMarker);
+    if (nameLength > kMaxNameLength) return std::nullopt;
+    const size_t name = marker + kNameFromMarker;
+    const size_t afterName = name + nameLength;
+    // The player's own record must lie inside the file; the one after it is the party start.
+    if (afterName > size || size - afterName < kPlayerRecordFromName + kStackRecord) return std::nullopt;
+    // The bytes 1, 0 after a name without a zero byte put the description's zero byte right
+    // after the name's first byte past it, and so the party start at afterName + 88.
+    if (buffer_.data()[afterName] != 1 || buffer_.data()[afterName + 1] != 0) return std::nullopt;
+    if (partyStart != afterName + kPlayerRecordFromName + kStackRecord) return std::nullopt;
+    const uint32_t records = readField<uint32_t>(afterName + kStoredStacksFromName);
+    if (records < 1 || records > kMaxStoredStacks) return std::nullopt;
+    const size_t player = afterName + kPlayerRecordFromName;
+    if (readField<int32_t>(player + kStackTroopOffset) != 0 || readField<int32_t>(player + kStackCountOffset) != 1)
+        return std::nullopt;
+    return static_cast<int>(records) - 1;
 }
 
 int Dvsavfile::IndexParty(int32_t troopCount)
@@ -142,6 +168,7 @@ int Dvsavfile::IndexParty(int32_t troopCount)
     const size_t size = buffer_.size();
     int count = 0;
     for (size_t record = *partyStart_; record <= size && size - record >= kStackRecord; record += kStackRecord) {
+        if (storedStacks_ && count == *storedStacks_) break;
         if (loadLittleEndian<int32_t>(buffer_.data() + record + kStackTroopOffset) >= troopCount) break;
         ++count;
     }
@@ -210,5 +237,9 @@ int32_t Dvsavfile::stackTroop(int i) const { return readField<int32_t>(stackTroo
 int32_t Dvsavfile::stackCount(int i) const { return readField<int32_t>(stackCountPosition(i)); }
 void Dvsavfile::setStackTroop(int i, int32_t troop) { writeField(stackTroopPosition(i), troop); }
 void Dvsavfile::setStackCount(int i, int32_t count) { writeField(stackCountPosition(i), count); }
+int32_t Dvsavfile::stackWounded(int i) const { return readField<int32_t>(stackWoundedPosition(i)); }
+uint32_t Dvsavfile::stackFlags(int i) const { return readField<uint32_t>(stackFlagsPosition(i)); }
+void Dvsavfile::setStackWounded(int i, int32_t wounded) { writeField(stackWoundedPosition(i), wounded); }
+void Dvsavfile::setStackFlags(int i, uint32_t flags) { writeField(stackFlagsPosition(i), flags); }
 
 }  // namespace dv

@@ -16,8 +16,20 @@
 //            counted from the marker's start, a run of non-zero bytes ends at the zero
 //            byte Z
 //   party    16-byte records from Z + 87, counted from the zero byte itself: troop (int32),
-//            count (int32), 8 bytes never touched; the party ends at the first troop not
-//            below the troop count, or at the last record lying wholly inside the file
+//            count (int32), wounded (int32, 0 to count), flags (uint32, bit 0: prisoners)
+//   record   the party's record around the marker, used to bound the party when all of it
+//            holds: the 4 bytes before P hold 12 (the length of "p_main_party", whose first
+//            8 characters are the compared marker); P + 12 holds the name's length L (at
+//            most 1024) and P + 16 the name, L bytes with no zero byte; N = P + 16 + L holds
+//            a uint32 whose bytes are 1 then 0 (so Z is N + 1 and the party starts at
+//            N + 88); N + 68 holds the number of stack records n (1 to 4096), counting the
+//            player's own record at N + 72, which holds troop 0 and count 1. The party is
+//            then the n - 1 records from the party start ("stored" bound). Otherwise the
+//            party ends at the first troop not below the troop count ("walk" bound). Either
+//            way a record whose troop is not below the troop count ends it early, and only
+//            records lying wholly inside the file count. (What follows the last record is a
+//            float, not a troop; only a large one ends a walk, so the stored count is the
+//            bound to trust.)
 //
 // Positions are offsets into the buffer. A file whose computed positions do not fall inside
 // it still loads, with the part concerned marked as not located; such a part can be neither
@@ -54,6 +66,18 @@ public:
     static constexpr size_t kStackRecord = 16;
     static constexpr size_t kStackTroopOffset = 0;
     static constexpr size_t kStackCountOffset = 4;
+    static constexpr size_t kStackWoundedOffset = 8;
+    static constexpr size_t kStackFlagsOffset = 12;
+    static constexpr uint32_t kPrisonerFlag = 0x1;
+    // The party's record around the marker (see the layout above).
+    static constexpr uint32_t kMarkerLength = 12;  // "p_main_party"
+    static constexpr size_t kMarkerLengthBefore = 4;
+    static constexpr size_t kNameLengthFromMarker = 12;
+    static constexpr size_t kNameFromMarker = 16;
+    static constexpr uint32_t kMaxNameLength = 1024;
+    static constexpr size_t kStoredStacksFromName = 68;
+    static constexpr size_t kPlayerRecordFromName = 72;
+    static constexpr uint32_t kMaxStoredStacks = 4096;
     // Size is a 32-bit count; larger files are refused by Load.
     static constexpr uintmax_t kMaxSize = UINT32_MAX;
     // The position of a field that is not located.
@@ -75,9 +99,18 @@ public:
     void LoadBytes(std::string_view bytes, const std::string& path);
 
     // Counts the party stacks from the party start: records lying wholly inside the file,
-    // up to the first whose troop is not below `troopCount` (negative troops count).
+    // up to the first whose troop is not below `troopCount` (negative troops count), and
+    // no more than the stored number when the party's record holds (partyBound()).
     // Returns the count; 0 when the party was not located.
     int IndexParty(int32_t troopCount);
+
+    // What bounds the party: the number of records stored in the party's record, or, where
+    // that record does not hold, the walk up to the first troop not below the troop count.
+    enum class PartyBound { Stored, Walk };
+    PartyBound partyBound() const { return storedStacks_ ? PartyBound::Stored : PartyBound::Walk; }
+    // The number of the party's stacks the party's record stores (its count less the
+    // player's own record); none when the record does not hold.
+    std::optional<int> storedStacks() const { return storedStacks_; }
 
     // Writes the whole image to `path` (Windows-style), replacing the file whole or not at
     // all. Refuses an image that holds no loaded file ("nothing loaded to save").
@@ -119,6 +152,8 @@ public:
     // Offsets of stack i's fields (i in 0..PartyStacks()-1); npos otherwise.
     size_t stackTroopPosition(int i) const { return stackField(i, kStackTroopOffset); }
     size_t stackCountPosition(int i) const { return stackField(i, kStackCountOffset); }
+    size_t stackWoundedPosition(int i) const { return stackField(i, kStackWoundedOffset); }
+    size_t stackFlagsPosition(int i) const { return stackField(i, kStackFlagsOffset); }
 
     // Field access through the positions above; out-of-range k or i, or a part not
     // located, reads 0 and writes nothing (callers check first).
@@ -138,14 +173,21 @@ public:
     void setBagModifier(int r, uint8_t modifier);
     int32_t stackTroop(int i) const;
     int32_t stackCount(int i) const;
+    int32_t stackWounded(int i) const;
+    uint32_t stackFlags(int i) const;
     void setStackTroop(int i, int32_t troop);
     void setStackCount(int i, int32_t count);
+    void setStackWounded(int i, int32_t wounded);
+    void setStackFlags(int i, uint32_t flags);
 
 private:
     // Takes `bytes` as the image of `path` and locates its parts.
     void adopt(FileBytes bytes, const std::string& path);
     void locateSlots();
     void locateParty();
+    // The number of stack records the party's record around the marker at `marker` stores,
+    // when every part of that record holds; the party starts at `partyStart`.
+    std::optional<int> storedStackCount(size_t marker, size_t partyStart) const;
     void locateBag();
     size_t slotField(int k, size_t offset) const;
     size_t bagField(int r, size_t offset) const;
@@ -166,6 +208,7 @@ private:
     std::string partyProblem_;
     std::string bagProblem_;
     int partyStacks_ = 0;
+    std::optional<int> storedStacks_;
 };
 
 }  // namespace dv

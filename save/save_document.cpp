@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace dv {
@@ -115,7 +116,12 @@ Status SaveDocument::setStack(int stack, int32_t troop, int32_t count)
     if (count < kMinStackCount || count > kMaxStackCount)
         return Status::failure(path(), "count " + std::to_string(count) + " is out of range (" +
                                            range(kMinStackCount, kMaxStackCount) + ")");
-    return restoreStack(stack, {.troop = troop, .count = count});
+    StackContent content = stackContent(stack);
+    if (troop != content.troop) content.wounded = 0;
+    content.troop = troop;
+    content.count = count;
+    content.wounded = std::clamp(content.wounded, 0, count);
+    return restoreStack(stack, content);
 }
 
 SlotContent SaveDocument::slotContent(int slot) const
@@ -123,7 +129,10 @@ SlotContent SaveDocument::slotContent(int slot) const
     return {image_.slotItem(slot), image_.slotAux(slot), static_cast<uint8_t>(image_.slotModifier(slot))};
 }
 
-StackContent SaveDocument::stackContent(int stack) const { return {image_.stackTroop(stack), image_.stackCount(stack)}; }
+StackContent SaveDocument::stackContent(int stack) const
+{
+    return {image_.stackTroop(stack), image_.stackCount(stack), image_.stackWounded(stack), image_.stackFlags(stack)};
+}
 
 Status SaveDocument::restoreSlot(int slot, const SlotContent& content)
 {
@@ -140,9 +149,11 @@ Status SaveDocument::restoreStack(int stack, const StackContent& content)
 {
     if (!loaded() || stack < 0 || stack >= stacks())
         return Status::failure(path(), "stack " + std::to_string(stack) + " is not in the party");
-    noteOriginal(image_.stackTroopPosition(stack), Dvsavfile::kStackCountOffset + sizeof(int32_t));
+    noteOriginal(image_.stackTroopPosition(stack), Dvsavfile::kStackRecord);
     image_.setStackTroop(stack, content.troop);
     image_.setStackCount(stack, content.count);
+    image_.setStackWounded(stack, content.wounded);
+    image_.setStackFlags(stack, content.flags);
     return Status::success();
 }
 

@@ -23,10 +23,14 @@ struct SlotContent {
     bool operator==(const SlotContent&) const = default;
 };
 
-// What one party stack holds.
+// What one party stack holds: `wounded` of its `count` troops are wounded; `flags` bit 0
+// marks a stack of prisoners.
 struct StackContent {
     int32_t troop = 0;
     int32_t count = 0;
+    int32_t wounded = 0;
+    uint32_t flags = 0;
+    bool prisoners() const { return (flags & Dvsavfile::kPrisonerFlag) != 0; }
     bool operator==(const StackContent&) const = default;
 };
 
@@ -76,6 +80,7 @@ public:
     int stacks() const { return image_.PartyStacks(); }
     int32_t stackTroop(int stack) const { return image_.stackTroop(stack); }
     int32_t stackCount(int stack) const { return image_.stackCount(stack); }
+    Dvsavfile::PartyBound partyBound() const { return image_.partyBound(); }
 
     // Puts `item` (-1 for empty, or 0 to counts.items - 1) with `modifier` (0 to
     // counts.modifiers - 1, and at most 255: the slot stores it in one byte) into
@@ -83,7 +88,9 @@ public:
     // a slot, item or modifier out of range or when nothing is loaded.
     [[nodiscard]] Status setSlot(int slot, int32_t item, int32_t modifier);
     // Replaces stack `stack` (0 to stacks() - 1) with `count` (1 to 500) of troop `troop`
-    // (0 to counts.troops - 1). Fails, changing nothing, for a value out of range.
+    // (0 to counts.troops - 1), keeping the stack whole: another troop than the stack held
+    // comes with no wounded, a count below the wounded lowers them to the count, and the
+    // flags (prisoners or members) stay. Fails, changing nothing, for a value out of range.
     [[nodiscard]] Status setStack(int stack, int32_t troop, int32_t count);
 
     SlotContent slotContent(int slot) const;

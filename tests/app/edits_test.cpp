@@ -115,7 +115,8 @@ TEST_F(EditsTest, UndoAndRedoPutBackExactlyWhatWasThere)
     EXPECT_EQ(marker(), "2 unsaved changes");
 
     key(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    EXPECT_EQ(state.document.stackContent(1), (StackContent {7, 25}));
+    EXPECT_EQ(state.document.stackTroop(1), 7);
+    EXPECT_EQ(state.document.stackCount(1), 25);
     EXPECT_NE(status().find("Undone: stack 1: Troop_9*40 (was Troop_7*25)"), std::string::npos) << status();
     EXPECT_EQ(form.Inparty_trp_list->item(1)->text(), "Troop_7*25");
 

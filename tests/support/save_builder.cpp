@@ -116,6 +116,12 @@ public:
     }
     void appendBytes(std::string_view bytes) { bytes_ += bytes; }
     void appendInt32(int32_t value) { appendLe32(bytes_, static_cast<uint32_t>(value)); }
+    // Overwrites the last bytes written (the end of the part before).
+    void replaceLast(std::string_view bytes)
+    {
+        if (bytes_.size() < bytes.size()) throw std::invalid_argument("too few bytes before the party's record");
+        bytes_.replace(bytes_.size() - bytes.size(), bytes.size(), bytes);
+    }
     size_t size() const { return bytes_.size(); }
     std::string take() { return std::move(bytes_); }
 
@@ -213,6 +219,20 @@ SaveBuilder& SaveBuilder::filler86(Part bytes)
     requireSize(bytes, 86, "the filler before the stacks");
     filler86_ = std::move(bytes);
     return *this;
+}
+SaveBuilder& SaveBuilder::partyRecord(PartyRecord record)
+{
+    if (record.name.find('\0') != std::string::npos) throw std::invalid_argument("the party's name holds no zero byte");
+    partyRecord_ = std::move(record);
+    return *this;
+}
+SaveBuilder& SaveBuilder::partyRecord() { return partyRecord(PartyRecord {}); }
+Part SaveBuilder::woundedAndFlags(int32_t wounded, uint32_t flags)
+{
+    std::string bytes;
+    appendLe32(bytes, static_cast<uint32_t>(wounded));
+    appendLe32(bytes, flags);
+    return bytes;
 }
 SaveBuilder& SaveBuilder::stacks(std::vector<Stack> stacks)
 {
@@ -313,13 +333,17 @@ void SaveBuilder::appendEquipment(Writer& out, bool withKey)
 
 void SaveBuilder::appendParty(Writer& out)
 {
-    layout_.marker = out.size();
-    out.appendBytes(kComparedMarker);
-    out.append(markerRest_);
-    out.appendBytes(run_);
-    layout_.zero = out.size();
-    out.appendBytes(std::string_view("\0", 1));
-    out.append(filler86_);
+    if (partyRecord_) {
+        appendPartyRecord(out, *partyRecord_);
+    } else {
+        layout_.marker = out.size();
+        out.appendBytes(kComparedMarker);
+        out.append(markerRest_);
+        out.appendBytes(run_);
+        layout_.zero = out.size();
+        out.appendBytes(std::string_view("\0", 1));
+        out.append(filler86_);
+    }
     layout_.partyStart = out.size();
     for (size_t i = 0; i < stacks_.size(); ++i) {
         out.appendInt32(stacks_[i].troop);
@@ -338,6 +362,32 @@ void SaveBuilder::appendParty(Writer& out)
         out.append(terminatorRest_ ? *terminatorRest_ : Part("\x7E\x7E\x7E\x7E\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7"));
     }
     out.append(afterParty_);
+}
+
+void SaveBuilder::appendPartyRecord(Writer& out, const PartyRecord& record)
+{
+    std::string before;
+    appendLe32(before, record.lengthBefore);
+    out.replaceLast(before);
+    layout_.marker = out.size();
+    out.appendBytes(kComparedMarker);
+    std::string rest = "arty";
+    appendLe32(rest, record.nameLength.value_or(static_cast<uint32_t>(record.name.size())));
+    out.appendBytes(rest);
+    out.appendBytes(record.name);
+    out.appendBytes(std::string_view("\x01", 1));
+    layout_.zero = out.size();
+    std::string fromZero(1, static_cast<char>(record.afterNameSecond));
+    fromZero.append(2, '\0');
+    fromZero.append(12, '\0');
+    appendLe32(fromZero, static_cast<uint32_t>(record.faction));
+    fromZero.append(48, '\0');
+    appendLe32(fromZero, record.records.value_or(static_cast<uint32_t>(stacks_.size() + 1)));
+    appendLe32(fromZero, static_cast<uint32_t>(record.playerTroop));
+    appendLe32(fromZero, static_cast<uint32_t>(record.playerCount));
+    appendLe32(fromZero, 0);
+    appendLe32(fromZero, 0);
+    out.appendBytes(fromZero);
 }
 
 }  // namespace dv::test

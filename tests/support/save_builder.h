@@ -107,6 +107,17 @@ public:
         int32_t count;
         std::optional<Part> rest;  // bytes +8..+15 (8 bytes); a per-stack pattern when unset
     };
+    // The party's record as the game writes it around the marker (see partyRecord()).
+    struct PartyRecord {
+        std::string name = "Ada";  // no zero byte
+        uint32_t lengthBefore = 12;  // the 4 bytes before the marker: the length of "p_main_party"
+        std::optional<uint32_t> nameLength;  // the stored length; name's size when unset
+        uint8_t afterNameSecond = 0;  // the byte after the 1 at N
+        int32_t faction = 3;
+        std::optional<uint32_t> records;  // at N + 68; the stacks plus the player's own when unset
+        int32_t playerTroop = 0;
+        int32_t playerCount = 1;
+    };
     enum class KeyPlacement { Early, OnlyAtEnd };
     enum class Order { EquipmentFirst, PartyFirst };
 
@@ -138,7 +149,19 @@ public:
     // The bytes from P + 16 up to the zero byte; must hold no zero byte (may be empty).
     SaveBuilder& run(std::string bytes);
     SaveBuilder& filler86(Part bytes);
+    // The party's record around the marker as a real save holds it, in place of the
+    // marker's rest, the run and the filler: 12 in the 4 bytes before "p_main_p" (they end
+    // `head` or `middle`, whichever the party follows, which must be at least 4 bytes),
+    // the name's length at P + 12 and the name at P + 16; at N (after the name) the bytes
+    // 1 and `afterNameSecond` (the zero byte), 0, 0; the faction at N + 16; the number of
+    // records at N + 68; the player's own record (troop, count, 0, 0) at N + 72. The
+    // party's stacks then start at N + 88, as the zero byte's rule puts them.
+    SaveBuilder& partyRecord(PartyRecord record);
+    SaveBuilder& partyRecord();
     SaveBuilder& stacks(std::vector<Stack> stacks);
+    // A stack's bytes +8..+15 as the game writes them: its wounded and its flags (bit 0:
+    // prisoners).
+    static Part woundedAndFlags(int32_t wounded, uint32_t flags = 0);
     // The record ending the party: `troop`, then 12 bytes (count and 8 more), by default
     // 7E 7E 7E 7E D0 D1 ... D7.
     SaveBuilder& terminator(int32_t troop, std::optional<Part> rest12 = std::nullopt);
@@ -159,6 +182,7 @@ private:
     void appendEquipment(Writer& out, bool withKey);
     static void appendRecord(Writer& out, const Slot& slot);
     void appendParty(Writer& out);
+    void appendPartyRecord(Writer& out, const PartyRecord& record);
 
     uint64_t seed_ = 0;
     std::string key_ {kDefaultKey};
@@ -176,6 +200,7 @@ private:
     Part markerRest_ = std::string("arty\0\0\0\0", 8);
     std::string run_ = "Main Party";
     Part filler86_ = std::string(86, '\xF1');
+    std::optional<PartyRecord> partyRecord_;
     std::vector<Stack> stacks_ = {{0, 10}, {1, 20}};
     std::optional<int32_t> terminator_ = INT32_MAX;
     std::optional<Part> terminatorRest_;
