@@ -4,6 +4,7 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/safe_write.h"
+#include "save/little_endian.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,33 +14,8 @@
 #include <type_traits>
 
 namespace dv {
-namespace {
 
-// Fields are little-endian and may lie at any offset: copied byte-wise, never cast in place.
-template <typename T>
-T loadLittleEndian(const char* at)
-{
-    std::make_unsigned_t<T> value;
-    std::memcpy(&value, at, sizeof value);
-    if constexpr (std::endian::native == std::endian::big) {
-        auto* bytes = reinterpret_cast<unsigned char*>(&value);
-        std::reverse(bytes, bytes + sizeof value);
-    }
-    return static_cast<T>(value);
-}
-
-template <typename T>
-void storeLittleEndian(char* at, T field)
-{
-    auto value = static_cast<std::make_unsigned_t<T>>(field);
-    if constexpr (std::endian::native == std::endian::big) {
-        auto* bytes = reinterpret_cast<unsigned char*>(&value);
-        std::reverse(bytes, bytes + sizeof value);
-    }
-    std::memcpy(at, &value, sizeof value);
-}
-
-}  // namespace
+using little_endian::fits;
 
 Status Dvsavfile::Load(const std::string& path, FileStamp* stamp, StampDigest digest)
 {
@@ -169,7 +145,7 @@ int Dvsavfile::IndexParty(int32_t troopCount)
     int count = 0;
     for (size_t record = *partyStart_; record <= size && size - record >= kStackRecord; record += kStackRecord) {
         if (storedStacks_ && count == *storedStacks_) break;
-        if (loadLittleEndian<int32_t>(buffer_.data() + record + kStackTroopOffset) >= troopCount) break;
+        if (little_endian::load<int32_t>(buffer_.data() + record + kStackTroopOffset) >= troopCount) break;
         ++count;
     }
     partyStacks_ = count;
@@ -200,23 +176,16 @@ size_t Dvsavfile::stackField(int i, size_t offset) const
     return *partyStart_ + kStackRecord * static_cast<size_t>(i) + offset;
 }
 
-namespace {
-
-// Whether `width` bytes from `at` lie inside a buffer of `size` bytes; npos never does.
-bool fits(size_t at, size_t width, size_t size) { return at != Dvsavfile::npos && at <= size && width <= size - at; }
-
-}  // namespace
-
 template <typename T>
 T Dvsavfile::readField(size_t at) const
 {
-    return fits(at, sizeof(T), buffer_.size()) ? loadLittleEndian<T>(buffer_.data() + at) : T {0};
+    return fits(at, sizeof(T), buffer_.size()) ? little_endian::load<T>(buffer_.data() + at) : T {0};
 }
 
 template <typename T>
 void Dvsavfile::writeField(size_t at, T value)
 {
-    if (fits(at, sizeof(T), buffer_.size())) storeLittleEndian(buffer_.data() + at, value);
+    if (fits(at, sizeof(T), buffer_.size())) little_endian::store(buffer_.data() + at, value);
 }
 
 int32_t Dvsavfile::slotItem(int k) const { return readField<int32_t>(slotItemPosition(k)); }

@@ -3,6 +3,11 @@
 #include "platform/paths.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <sstream>
 #include <utility>
 
 namespace dv {
@@ -72,6 +77,112 @@ Status SaveDocument::load(const std::string& path, const CatalogueCounts& counts
     fileSystemPath_ = paths::resolve(path).string();
     bagProblem_ = bagDoubt(image_, counts_);
     bagLocated_ = bagProblem_.empty();
+    header_ = readSaveHeader(image_.bytes());
+    character_ = bagLocated_ ? locateCharacter(image_, header_, counts_.firstTroopFlags)
+                             : CharacterRecord::notLocated("the bag and the equipment were not located");
+    return Status::success();
+}
+
+std::string SaveDocument::statName(CharacterStat stat)
+{
+    const auto index = static_cast<size_t>(stat.index);
+    switch (stat.field) {
+    case CharacterStat::Field::Gold: return "gold";
+    case CharacterStat::Field::Attribute:
+        if (index < CharacterLayout::kAttributeNames.size()) return std::string(CharacterLayout::kAttributeNames[index]);
+        break;
+    case CharacterStat::Field::Skill: return "skill " + std::to_string(stat.index);
+    case CharacterStat::Field::Proficiency:
+        if (index < CharacterLayout::kProficiencyNames.size()) return std::string(CharacterLayout::kProficiencyNames[index]);
+        break;
+    }
+    return "value " + std::to_string(stat.index);
+}
+
+int32_t SaveDocument::maximum(CharacterStat::Field field)
+{
+    switch (field) {
+    case CharacterStat::Field::Gold: return std::numeric_limits<int32_t>::max();
+    case CharacterStat::Field::Attribute: return 1000;
+    case CharacterStat::Field::Skill: return 15;
+    case CharacterStat::Field::Proficiency: return 1000;
+    }
+    return 0;
+}
+
+Status SaveDocument::checkCharacterStat(CharacterStat stat) const
+{
+    if (!loaded()) return Status::failure({}, "no save is loaded");
+    if (!character_.located()) return Status::failure(path(), character_.problem());
+    const auto outOf = [&](int count, const char* what) -> Status {
+        if (stat.index >= 0 && stat.index < count) return Status::success();
+        return Status::failure(path(), std::string(what) + " " + std::to_string(stat.index) + " is not one (" +
+                                           range(0, count - 1) + ")");
+    };
+    switch (stat.field) {
+    case CharacterStat::Field::Gold: return Status::success();
+    case CharacterStat::Field::Attribute: return outOf(CharacterLayout::kAttributes, "attribute");
+    case CharacterStat::Field::Skill: return outOf(CharacterLayout::kSkills, "skill");
+    case CharacterStat::Field::Proficiency: return outOf(CharacterLayout::kProficiencies, "proficiency");
+    }
+    return Status::failure(path(), "no such value of the character");
+}
+
+double SaveDocument::characterValue(CharacterStat stat) const
+{
+    if (!checkCharacterStat(stat)) return 0;
+    switch (stat.field) {
+    case CharacterStat::Field::Gold: return static_cast<int32_t>(image_.word(character_.goldPosition()));
+    case CharacterStat::Field::Attribute: return static_cast<int32_t>(image_.word(character_.attributePosition(stat.index)));
+    case CharacterStat::Field::Skill:
+        return (image_.word(character_.skillWordPosition(stat.index)) >> CharacterRecord::skillShift(stat.index)) & 0xF;
+    case CharacterStat::Field::Proficiency:
+        return std::bit_cast<float>(image_.word(character_.proficiencyPosition(stat.index)));
+    }
+    return 0;
+}
+
+Status SaveDocument::setCharacterValue(CharacterStat stat, double value)
+{
+    if (Status editable = checkCharacterStat(stat); !editable) return editable;
+    const int32_t highest = maximum(stat.field);
+    if (!(value >= 0 && value <= highest) || value != std::floor(value)) {
+        std::ostringstream shown;
+        shown << std::setprecision(12) << value;
+        return Status::failure(path(), statName(stat) + " must be a whole number from " + range(0, highest) + ", not " +
+                                           shown.str());
+    }
+    return restoreCharacterValue(stat, value);
+}
+
+Status SaveDocument::restoreCharacterValue(CharacterStat stat, double value)
+{
+    if (Status editable = checkCharacterStat(stat); !editable) return editable;
+    size_t position = 0;
+    uint32_t word = 0;
+    switch (stat.field) {
+    case CharacterStat::Field::Gold:
+        position = character_.goldPosition();
+        word = static_cast<uint32_t>(static_cast<int32_t>(value));
+        break;
+    case CharacterStat::Field::Attribute:
+        position = character_.attributePosition(stat.index);
+        word = static_cast<uint32_t>(static_cast<int32_t>(value));
+        break;
+    case CharacterStat::Field::Skill: {
+        position = character_.skillWordPosition(stat.index);
+        const unsigned shift = CharacterRecord::skillShift(stat.index);
+        const uint32_t nibble = static_cast<uint32_t>(value) & 0xF;
+        word = (image_.word(position) & ~(0xFu << shift)) | (nibble << shift);
+        break;
+    }
+    case CharacterStat::Field::Proficiency:
+        position = character_.proficiencyPosition(stat.index);
+        word = std::bit_cast<uint32_t>(static_cast<float>(value));
+        break;
+    }
+    noteOriginal(position, 4);
+    image_.setWord(position, word);
     return Status::success();
 }
 

@@ -4,12 +4,15 @@
 // and the one way back to disk (backup, checks, whole replacement). The window and dvsav
 // ask this object, so they give the same answer for the same file.
 #include "platform/status.h"
+#include "save/character_record.h"
 #include "save/dvsavfile.h"
+#include "save/save_header.h"
 #include "save/save_writer.h"
 
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,17 @@ struct CatalogueCounts {
     int32_t items = 0;
     int32_t modifiers = 0;
     int32_t troops = 0;
+    // The first troop's flags in the troop catalogue (the player's), when it was read; the
+    // character's flags must equal them.
+    std::optional<uint32_t> firstTroopFlags = std::nullopt;
+};
+
+// One editable value of the character: its gold, or attribute, skill or proficiency `index`.
+struct CharacterStat {
+    enum class Field { Gold, Attribute, Skill, Proficiency };
+    Field field = Field::Gold;
+    int index = 0;
+    bool operator==(const CharacterStat&) const = default;
 };
 
 class SaveDocument {
@@ -92,6 +106,28 @@ public:
     // comes with no wounded, a count below the wounded lowers them to the count, and the
     // flags (prisoners or members) stay. Fails, changing nothing, for a value out of range.
     [[nodiscard]] Status setStack(int stack, int32_t troop, int32_t count);
+
+    // The save's header, when its start holds one (see readSaveHeader).
+    const std::optional<SaveHeader>& header() const { return header_; }
+    // Where the character lies, or why it was not located (then nothing of it is shown or
+    // edited). Located at load, only when the bag is.
+    const CharacterRecord& character() const { return character_; }
+    // The character's values as the image holds them now (the character must be located).
+    CharacterValues characterValues() const { return character_.read(image_.bytes()); }
+    // One editable value as stored: gold and attributes as integers, a skill's 4 bits, a
+    // proficiency's float; 0 when the character is not located or the stat is not one.
+    double characterValue(CharacterStat stat) const;
+    // The values a stat may be set to are 0 to this: gold 2,147,483,647, attributes 1000,
+    // skills 15, proficiencies 1000.
+    static int32_t maximum(CharacterStat::Field field);
+    // How messages name a stat: "gold", "strength", "skill 3", "archery".
+    static std::string statName(CharacterStat stat);
+    // Sets one value: a whole number in its range (a proficiency is stored as a float). Fails,
+    // changing nothing, for a value out of range or not whole, a stat that is not one (index
+    // out of range) or a character that is not located. A skill edit changes its 4 bits only.
+    [[nodiscard]] Status setCharacterValue(CharacterStat stat, double value);
+    // Puts back a value read by characterValue (undo, redo), without the range rule.
+    [[nodiscard]] Status restoreCharacterValue(CharacterStat stat, double value);
 
     SlotContent slotContent(int slot) const;
     StackContent stackContent(int stack) const;
@@ -155,6 +191,8 @@ private:
     Status checkItemChoice(int32_t item, int32_t modifier) const;
     // Whether bag slot `slot` can be edited: a save is loaded, its bag located, the slot in range.
     Status checkBagSlot(int slot) const;
+    // Whether `stat` can be edited: a character located and the index in range.
+    Status checkCharacterStat(CharacterStat stat) const;
     // Keeps the bytes of the record at `position` as they were loaded, before its first edit.
     void noteOriginal(size_t position, size_t length);
 
@@ -164,6 +202,8 @@ private:
     std::string fileSystemPath_;
     bool bagLocated_ = false;
     std::string bagProblem_;
+    std::optional<SaveHeader> header_;
+    CharacterRecord character_;
     // Record position -> its bytes as loaded or last written, for every record edited since.
     std::map<size_t, std::string> originals_;
 };

@@ -138,6 +138,60 @@ SaveBuilder::SaveBuilder()
     for (size_t r = 0; r < kBagSlots; ++r) bag_[r] = Slot {.item = -1, .byte6 = static_cast<uint8_t>(r)};
 }
 
+SaveBuilder& SaveBuilder::header(Header header)
+{
+    header_ = std::move(header);
+    return *this;
+}
+
+SaveBuilder& SaveBuilder::character(Character character)
+{
+    if (gap_.isOpaque()) throw std::invalid_argument("a character needs gap bytes given as they are");
+    character_ = std::move(character);
+    return *this;
+}
+
+std::string SaveBuilder::headerBytes(const Header& header)
+{
+    std::string bytes = header.magic;
+    appendLe32(bytes, header.version);
+    appendLe32(bytes, header.zero);
+    appendLe32(bytes, header.saveNameLength.value_or(static_cast<uint32_t>(header.saveName.size())));
+    bytes += header.saveName;
+    appendLe32(bytes, header.playerNameLength.value_or(static_cast<uint32_t>(header.playerName.size())));
+    bytes += header.playerName;
+    appendLe32(bytes, static_cast<uint32_t>(header.level));
+    appendLe32(bytes, std::bit_cast<uint32_t>(header.hours));
+    const uint64_t ticks = header.ticks.value_or(static_cast<uint64_t>(static_cast<double>(header.hours) * 100000.0));
+    appendLe32(bytes, static_cast<uint32_t>(ticks));
+    appendLe32(bytes, static_cast<uint32_t>(ticks >> 32));
+    return bytes + header.rest;
+}
+
+void SaveBuilder::appendCharacter(Writer& out, const Character& character)
+{
+    std::string bytes;
+    for (int32_t attribute : character.attributes) appendLe32(bytes, static_cast<uint32_t>(attribute));
+    for (float proficiency : character.proficiencies) appendLe32(bytes, std::bit_cast<uint32_t>(proficiency));
+    for (uint32_t word : character.skillWords) appendLe32(bytes, word);
+    for (const std::string& note : character.notes) {
+        appendLe32(bytes, static_cast<uint32_t>(note.size()));
+        bytes += note;
+        appendLe32(bytes, 0xFFFFFFFF);
+        appendLe32(bytes, 0);
+        bytes += '\0';
+    }
+    appendLe32(bytes, character.flags);
+    for (uint32_t unread = 0; unread < 5; ++unread) appendLe32(bytes, 0x100 + unread);
+    appendLe32(bytes, static_cast<uint32_t>(character.level));
+    appendLe32(bytes, static_cast<uint32_t>(character.gold));
+    appendLe32(bytes, static_cast<uint32_t>(character.experience));
+    appendLe32(bytes, std::bit_cast<uint32_t>(character.hitPoints));
+    appendLe32(bytes, static_cast<uint32_t>(character.faction));
+    layout_.characterStart = out.size();
+    out.appendBytes(bytes);
+}
+
 SaveBuilder& SaveBuilder::seed(uint64_t seed)
 {
     seed_ = seed;
@@ -281,6 +335,7 @@ std::string SaveBuilder::build()
     Writer out(seed_);
     // The equipment block among the first two only when it carries the key's first copy.
     const bool earlyEquipment = placement_ == KeyPlacement::Early && !endAfterParty_;
+    if (header_) out.appendBytes(headerBytes(*header_));
     out.append(head_);
     if (order_ == Order::EquipmentFirst) {
         if (earlyEquipment) appendEquipment(out, true);
@@ -293,6 +348,9 @@ std::string SaveBuilder::build()
     }
     if (!endAfterParty_) {
         out.append(padding_);
+        // The face code after the slots starts with the gap and the key; the game writes
+        // the same 16 bytes again at the end of the file.
+        if (character_ && character_->faceCodeMatches) out.replaceLast(gap_.bytes());
         if (placement_ == KeyPlacement::OnlyAtEnd) {
             appendEquipment(out, false);
             layout_.keyFirst = out.size();
@@ -315,6 +373,7 @@ void SaveBuilder::appendRecord(Writer& out, const Slot& slot)
 
 void SaveBuilder::appendEquipment(Writer& out, bool withKey)
 {
+    if (character_ && withKey) appendCharacter(out, *character_);
     if (hasBag_) {
         layout_.bagStart = out.size();
         if (bagRegion_) {

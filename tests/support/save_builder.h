@@ -88,6 +88,7 @@ struct SaveLayout {
     std::optional<size_t> zero;        // Z
     std::optional<size_t> partyStart;  // Z + 87
     std::optional<size_t> partyEnd;    // the terminator record, after the last stack
+    std::optional<size_t> characterStart;  // A: the character's attributes
 };
 
 class SaveBuilder {
@@ -118,6 +119,39 @@ public:
         int32_t playerTroop = 0;
         int32_t playerCount = 1;
     };
+    // The header at the start of the file: magic, version, a zero word, the save's name and
+    // the player's name (each a u32 length and the bytes), level, hours, ticks, then `rest`.
+    struct Header {
+        std::string magic = "WRDR";
+        uint32_t version = 1168;
+        uint32_t zero = 0;
+        std::string saveName = "Into the Vale";
+        std::string playerName = "Ada";
+        std::optional<uint32_t> saveNameLength = std::nullopt;    // the name's size when unset
+        std::optional<uint32_t> playerNameLength = std::nullopt;  // the name's size when unset
+        int32_t level = 7;
+        float hours = 252.5f;
+        std::optional<uint64_t> ticks = std::nullopt;  // hours x 100,000 when unset
+        std::string rest = std::string(12, '\x05');
+    };
+    // The character's record, ending where the bag starts (the early equipment block):
+    // attributes, proficiencies, skill words, 16 notes (text, two i32 and a byte each),
+    // flags, 5 unread words, level, gold, experience, hit points, faction. The 8 bytes
+    // before the last key then equal the gap, so the face code matches unless
+    // `faceCodeMatches` is false.
+    struct Character {
+        std::array<int32_t, 4> attributes {12, 9, 6, 8};
+        std::array<float, 7> proficiencies {80.0f, 65.5f, 70.0f, 40.0f, 35.0f, 30.0f, 0.0f};
+        std::array<uint32_t, 6> skillWords {0x00000321, 0x00000540, 0, 0x00100000, 0, 0x00000002};
+        std::array<std::string, 16> notes {};
+        uint32_t flags = 0x10;
+        int32_t level = 7;
+        int32_t gold = 1234;
+        int32_t experience = 4500;
+        float hitPoints = 47.0f;
+        int32_t faction = 0;
+        bool faceCodeMatches = true;
+    };
     enum class KeyPlacement { Early, OnlyAtEnd };
     enum class Order { EquipmentFirst, PartyFirst };
 
@@ -134,6 +168,11 @@ public:
     SaveBuilder& keyPlacement(KeyPlacement placement);
     SaveBuilder& order(Order order);
     SaveBuilder& head(Part bytes);
+    // A header before `head`.
+    SaveBuilder& header(Header header);
+    static std::string headerBytes(const Header& header);
+    // The character's record before the bag (needs the key's early copy and a bag).
+    SaveBuilder& character(Character character);
     SaveBuilder& slot(int k, Slot slot);
     // Bag record r (0 to 95).
     SaveBuilder& bagSlot(int r, Slot slot);
@@ -183,11 +222,14 @@ private:
     static void appendRecord(Writer& out, const Slot& slot);
     void appendParty(Writer& out);
     void appendPartyRecord(Writer& out, const PartyRecord& record);
+    void appendCharacter(Writer& out, const Character& character);
 
     uint64_t seed_ = 0;
     std::string key_ {kDefaultKey};
     KeyPlacement placement_ = KeyPlacement::Early;
     Order order_ = Order::EquipmentFirst;
+    std::optional<Header> header_;
+    std::optional<Character> character_;
     Part head_ = std::string(32, 'h');
     std::array<Slot, kSlots> slots_ {};
     std::array<Slot, kBagSlots> bag_ {};
