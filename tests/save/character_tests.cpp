@@ -4,6 +4,7 @@
 #include "save/character_record.h"
 #include "save/save_document.h"
 #include "save/save_header.h"
+#include "support/byte_diff.h"
 #include "support/save_builder.h"
 #include "support/temp_folder.h"
 
@@ -110,14 +111,7 @@ protected:
                                              {.items = 200, .modifiers = 50, .troops = 100, .firstTroopFlags = firstTroopFlags});
         ASSERT_TRUE(status) << status.message();
     }
-    std::vector<size_t> changedBytes() const
-    {
-        std::vector<size_t> changed;
-        const std::string_view now = document_.image().bytes();
-        for (size_t i = 0; i < original_.size(); ++i)
-            if (now[i] != original_[i]) changed.push_back(i);
-        return changed;
-    }
+    std::vector<size_t> changedBytes() const { return test::differingBytes(original_, document_.image().bytes()); }
 
     test::TempFolder dir_;
     SaveDocument document_;
@@ -329,10 +323,7 @@ TEST_F(CharacterDocument, TheEditsAreWrittenBackWithEveryOtherByteAsItWas)
     ASSERT_TRUE(document_.writeBack().status);
     const std::string written = test::readFile(dir_ / "sg00.sav");
     ASSERT_EQ(written.size(), original_.size());
-    std::vector<size_t> differ;
-    for (size_t i = 0; i < written.size(); ++i)
-        if (written[i] != original_[i]) differ.push_back(i);
-    EXPECT_EQ(differ, changed);
+    EXPECT_EQ(test::differingBytes(original_, written), changed);
     EXPECT_EQ(test::getLe32(written, document_.character().goldPosition()), 99);
 }
 

@@ -3,6 +3,7 @@
 // whole (no more wounded than troops, prisoners stay prisoners).
 #include "save/dvsavfile.h"
 #include "save/save_document.h"
+#include "support/byte_diff.h"
 #include "support/save_builder.h"
 #include "support/temp_folder.h"
 
@@ -179,14 +180,7 @@ protected:
         ASSERT_EQ(document_.stacks(), 2);
     }
     // The bytes of the image that differ from the file as loaded.
-    std::vector<size_t> changedBytes() const
-    {
-        std::vector<size_t> changed;
-        const std::string_view now = document_.image().bytes();
-        for (size_t i = 0; i < original_.size(); ++i)
-            if (now[i] != original_[i]) changed.push_back(i);
-        return changed;
-    }
+    std::vector<size_t> changedBytes() const { return test::differingBytes(original_, document_.image().bytes()); }
 
     test::TempFolder dir_;
     SaveDocument document_;

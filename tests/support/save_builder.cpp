@@ -410,8 +410,9 @@ void SaveBuilder::appendParty(Writer& out)
         if (stacks_[i].rest) {
             out.append(*stacks_[i].rest);
         } else {
-            std::string pattern;
-            for (size_t b = 0; b < 8; ++b) pattern += static_cast<char>(0xE0 + i + b);
+            // No wounded, as in most stacks; the flags recognisable, with the prisoner bit clear.
+            std::string pattern(4, '\0');
+            for (size_t b = 0; b < 4; ++b) pattern += static_cast<char>(0xE0 + 2 * i + b * 0x10);
             out.appendBytes(pattern);
         }
     }

@@ -40,8 +40,8 @@
 // set of parts always give the same file.
 //
 // Defaults are distinct recognisable bytes (slot k: item 100 + k, aux 0x1100 + k, byte +6
-// 0x60 + k, modifier 0x20 + k; stack i: bytes +8..+15 are 0xE0 + i, 0xE1 + i, ...), so a test
-// can tell whether a byte was touched. The default run and filler bytes hold no zero byte and
+// 0x60 + k, modifier 0x20 + k; stack i: no wounded, flag bytes 0xE0 + 2i, 0xF0 + 2i, ...,
+// the prisoner bit clear), so a test can tell whether a byte was touched. The default run and filler bytes hold no zero byte and
 // no copy of the key or the marker.
 #include <array>
 #include <cstddef>
