@@ -8,7 +8,7 @@ set(CMAKE_C_COMPILER ${DV_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${DV_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${DV_MINGW_TRIPLE}-windres)
 
-# The MinGW tree, then the cross-built GoogleTest and the header-only nlohmann-json
+# The MinGW tree, then the cross-built GoogleTest and the header-only nlohmann-json and xxHash
 # (DV_WINDOWS_DEPS, laid out by scripts/test-windows).
 set(CMAKE_FIND_ROOT_PATH /usr/${DV_MINGW_TRIPLE} $ENV{DV_WINDOWS_DEPS})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -5,6 +5,7 @@
 #include "fuzz/fuzz_check.h"
 #include "lang/zutf8_16.h"
 #include "platform/codepage.h"
+#include "platform/utf.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t mark = kind == ZUtf8_16::EncodingUtf8Bom ? 3 : 0;
         const std::string_view body = bytes.substr(mark).substr(0, bytes.substr(mark).find('\0'));
         std::string converted;
-        if (auto units = dv::codepage::utf8ToUtf16(body)) converted = dv::codepage::utf16ToNarrow(*units);
+        if (auto units = dv::utf::utf8ToUtf16(body, 3)) converted = dv::codepage::utf16ToNarrow(*units);
         FUZZ_CHECK(text == (converted.empty() ? std::string(upToZero) : converted));
         // Never longer than the bytes it came from, in any narrow set of at most four bytes
         // per character; never empty unless the raw bytes are.

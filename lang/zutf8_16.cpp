@@ -4,6 +4,7 @@
 #include "platform/error_box.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/utf.h"
 
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,8 @@ namespace {
 constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
 constexpr std::string_view kUtf16LEMark = "\xFF\xFE";
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+// The decoder takes sequences of one to three bytes (no character beyond U+FFFF).
+constexpr size_t kLongestUtf8Sequence = 3;
 
 // The program's own texts, held in UTF-8 and converted to the narrow set when shown. The
 // format has no blank between "found" and "or".
@@ -27,54 +30,6 @@ static_assert(kMissingFileCaption.size() == 6, "the source must be read as UTF-8
 unsigned byteAt(std::string_view bytes, size_t at) { return static_cast<unsigned char>(bytes[at]); }
 
 std::string_view upToZeroByte(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
-
-// The first position at or after `from` that does not start eight bytes that are all
-// non-zero ASCII: such runs, most of a language file, need no byte-by-byte look.
-size_t pastAsciiWords(std::string_view bytes, size_t from)
-{
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-    while (from + 8 <= bytes.size()) {
-        uint64_t word;
-        std::memcpy(&word, bytes.data() + from, sizeof word);
-        // A byte of 0x80 or above, or a zero byte ((word - ones) & ~word sets its high bit).
-        if ((word & kHighBits) != 0 || ((word - kOnes) & ~word & kHighBits) != 0) break;
-        from += 8;
-    }
-    return from;
-}
-
-// Whether UTF-8 text comes back unchanged from the conversion to UTF-16 and on to a UTF-8
-// narrow set: sequences of one to three bytes, no overlong form, no surrogate code point
-// (those become "?" or pair up). Such text is copied as it stands instead, which saves
-// two passes and a UTF-16 copy of the whole file.
-bool convertsToItself(std::string_view bytes)
-{
-    const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n) {
-        i = pastAsciiWords(bytes, i);
-        if (i >= n) break;
-        const unsigned b = byteAt(bytes, i);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        auto continuation = [&](size_t at) { return at < n && (byteAt(bytes, at) & 0xC0) == 0x80; };
-        if (b >= 0xC2 && b <= 0xDF) {
-            if (!continuation(i + 1)) return false;
-            i += 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            if (!continuation(i + 1) || !continuation(i + 2)) return false;
-            const unsigned b1 = byteAt(bytes, i + 1);
-            if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 >= 0xA0)) return false;
-            i += 3;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The format with the file name, exactly as the caller passed it, in place of "%s".
 std::string missingFileMessage(const std::string& fileName)
@@ -93,8 +48,6 @@ bool ZUtf8_16::LooksLikeUtf8(std::string_view bytes)
     const size_t n = bytes.size();
     size_t i = 0;
     while (i < n) {
-        i = pastAsciiWords(bytes, i);
-        if (i >= n) break;
         const unsigned b = byteAt(bytes, i);
         if (b == 0x00) {
             ascii = sound = false;
@@ -185,14 +138,16 @@ void ZUtf8_16::decode(std::string_view stream, std::string& text, bool& same)
         const size_t markSize = Encoding == EncodingUtf8Bom ? kUtf8Mark.size() : 0;
         const std::string_view body = upToZeroByte(stream.substr(markSize));
         std::string converted;
-        const bool itself = codepage::narrowIsUtf8() && convertsToItself(body);
+        // Text of one- to three-byte sequences with no surrogate comes back from UTF-16 to a
+        // UTF-8 narrow set unchanged: it is copied as it stands, without the two passes.
+        const bool itself = codepage::narrowIsUtf8() && utf::isValidUtf8(body, kLongestUtf8Sequence);
         if (itself && !body.empty() && body.size() == stream.size()) {
             same = true;
             break;
         }
         if (itself)
             converted.assign(body);
-        else if (auto units = codepage::utf8ToUtf16(body))
+        else if (auto units = utf::utf8ToUtf16(body, kLongestUtf8Sequence))
             converted = codepage::utf16ToNarrow(*units);
         // Nothing converted (no text, or not UTF-8 the decoder takes): the raw bytes, mark
         // included, are handed on and read in the narrow set.

@@ -2,7 +2,6 @@
 // The narrow character set: every text of the editor is a byte string in it. It is the
 // locale's (UTF-8 on most systems, and UTF-8 where the locale is plain ASCII) unless the
 // user names another with an iconv name (CP936, GB18030, CP1252 ...).
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,11 +14,6 @@ namespace dv::codepage {
 const std::string& narrowCharset();
 // True when the narrow set is UTF-8 (conversions to and from UTF-8 are then copies).
 bool narrowIsUtf8();
-
-// UTF-8 to UTF-16 for one-, two- and three-byte sequences. A cut-off sequence, a bad
-// continuation byte, a stray continuation byte, a four-byte or longer lead or an overlong
-// form fails the whole decoding (nullopt).
-std::optional<std::u16string> utf8ToUtf16(std::string_view utf8);
 
 // UTF-16 to the narrow set; a character the set lacks becomes its default character
 // ("?"). Lone surrogates also become "?".

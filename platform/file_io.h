@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,13 +32,9 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// The stamp of the open file `fd`, whose bytes are `content`; 0, or the errno when the
-// file cannot be examined.
-[[nodiscard]] int stampOf(int fd, std::string_view content, FileStamp& stamp);
-
-// Reads the whole file into `bytes` in one read. `shownName` is the name used in the
-// failure message (the path as the user or the program built it). On failure `bytes`
-// is left as it was. Reasons: "file not found", "is a folder", "permission denied",
+// Reads the whole file into `bytes`, a buffer sized once from the file's size. `shownName`
+// is the name used in the failure message (the path as the user or the program built it).
+// On failure `bytes` is left as it was. Reasons: "file not found", "is a folder", "permission denied",
 // "read error: ..." and the like. `stamp`, when given, receives the file's stamp, taken
 // from the descriptor the bytes are read through before they are read: a write during or
 // after the read makes the file's stamp differ from this one.
@@ -56,44 +51,22 @@ struct FileStamp {
 // never write the file back need not pass every byte through the digest.
 enum class StampDigest { WithContent, Deferred };
 
-// A buffer of bytes that is not filled when it is made. `capacity` is the size it was made
-// with, so that the system's release may keep it for a later buffer.
-struct FreeBytes {
-    size_t capacity = 0;
-    void operator()(char* bytes) const;
-};
-using ByteBuffer = std::unique_ptr<char[], FreeBytes>;
-// A buffer of `size` bytes. One of many megabytes (a save) is laid out so that the system may
-// map it in large pages where it can: a 64 MiB buffer then costs the system a few dozen page
-// faults rather than some sixteen thousand, both when the read fills it and when the bytes
-// are first looked at. Where the system keeps a released buffer of large pages, one that
-// holds `size` is taken again: reading a module's catalogues again (another module, the same
-// one reloaded) then costs no fresh pages, which the system would clear first. Throws
-// std::bad_alloc when there is no room.
-ByteBuffer allocateBytes(size_t size);
-
-// A whole file's bytes in a buffer that is not filled before the read, as a string's would
-// be (filling a large buffer first costs as much as the read): for readers that look at the
-// bytes, and for the save image, which patches them in place.
+// A whole file's bytes: for readers that look at the bytes, and for the save image, which
+// patches them in place.
 class FileBytes {
 public:
     FileBytes() = default;
     // A copy of `bytes`.
-    explicit FileBytes(std::string_view bytes);
-    FileBytes(const FileBytes& other) : FileBytes(other.view()) {}
-    FileBytes& operator=(const FileBytes& other) { return *this = FileBytes(other.view()); }
-    FileBytes(FileBytes&&) noexcept = default;
-    FileBytes& operator=(FileBytes&&) noexcept = default;
+    explicit FileBytes(std::string_view bytes) : bytes_(bytes) {}
 
-    std::string_view view() const { return {data_.get(), size_}; }
-    char* data() { return data_.get(); }
-    const char* data() const { return data_.get(); }
-    size_t size() const { return size_; }
+    std::string_view view() const { return bytes_; }
+    char* data() { return bytes_.data(); }
+    const char* data() const { return bytes_.data(); }
+    size_t size() const { return bytes_.size(); }
 
 private:
     friend Status readWholeFile(const std::filesystem::path&, const std::string&, FileBytes&, FileStamp*, StampDigest);
-    ByteBuffer data_;
-    size_t size_ = 0;
+    std::string bytes_;
 };
 
 // As above, into a FileBytes; the same reasons, `bytes` is left as it was on failure, and

@@ -1,5 +1,7 @@
 #include "platform/wine_registry.h"
 
+#include "platform/utf.h"
+
 #include <utility>
 
 namespace dv {
@@ -64,41 +66,17 @@ std::optional<std::uint32_t> readHexNumber(std::string_view s, size_t& pos, size
     return value;
 }
 
-void appendCodePoint(std::u16string& out, char32_t cp)
-{
-    if (cp < 0x10000) {
-        out += static_cast<char16_t>(cp);
-    } else {
-        cp -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (cp >> 10));
-        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    }
-}
-
 // One character of unescaped text at `pos`: a well-formed UTF-8 sequence, or else the
 // single byte taken as Latin-1, so no input is ever rejected here.
 void appendRawCharacter(std::string_view s, size_t& pos, std::u16string& out)
 {
-    auto byte = [&](size_t at) { return static_cast<unsigned char>(s[at]); };
-    unsigned char lead = byte(pos);
-    size_t length = lead < 0x80 ? 1 : (lead >= 0xC2 && lead <= 0xDF) ? 2 : (lead >= 0xE0 && lead <= 0xEF) ? 3
-                                   : (lead >= 0xF0 && lead <= 0xF4)   ? 4
-                                                                      : 0;
-    bool ok = length > 0 && pos + length <= s.size();
-    for (size_t k = 1; ok && k < length; ++k) ok = (byte(pos + k) & 0xC0) == 0x80;
-    if (ok && length > 1) {
-        char32_t cp = lead & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (byte(pos + k) & 0x3F);
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        ok = cp >= kSmallest[length] && !(cp >= 0xD800 && cp <= 0xDFFF) && cp <= 0x10FFFF;
-        if (ok) {
-            appendCodePoint(out, cp);
-            pos += length;
-            return;
-        }
+    const utf::Sequence sequence = utf::readUtf8(s.substr(pos));
+    if (sequence.length > 0 && !utf::isSurrogate(sequence.codePoint)) {
+        utf::appendUtf16(out, sequence.codePoint);
+        pos += sequence.length;
+        return;
     }
-    out += static_cast<char16_t>(lead);
+    out += static_cast<char16_t>(static_cast<unsigned char>(s[pos]));
     ++pos;
 }
 

@@ -1,6 +1,5 @@
 #include "save/dvsavfile.h"
 
-#include "platform/byte_search.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/safe_write.h"
@@ -10,10 +9,28 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <system_error>
 #include <type_traits>
 
 namespace dv {
+
+namespace {
+
+// The first offset where `needle` (not empty) occurs in `bytes`. A save holds long runs of
+// zero bytes and its key may start with one: a search that stops at every place of the
+// needle's first byte would stop at most bytes, where one that skips by the needle's length
+// looks at a few bytes of each stretch.
+std::optional<size_t> findFirst(std::string_view bytes, std::string_view needle)
+{
+    const auto found =
+        std::search(bytes.begin(), bytes.end(), std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
+    if (found == bytes.end()) return std::nullopt;
+    return static_cast<size_t>(found - bytes.begin());
+}
+
+}  // namespace
 
 using little_endian::fits;
 
@@ -59,7 +76,7 @@ void Dvsavfile::locateSlots()
     }
     const std::string_view key = view.substr(view.size() - kKeyFromEnd, kKeyLength);
     // Always found: at Size - 24 at the latest.
-    const size_t m = findBytes(view, key).value_or(view.size() - kKeyFromEnd);
+    const size_t m = findFirst(view, key).value_or(view.size() - kKeyFromEnd);
     if (m < kSlotsBeforeKey) {
         slotsProblem_ = "the key that marks the equipment slots first occurs " + std::to_string(m) +
                         " bytes from the start of the file, too close for the " +
@@ -92,7 +109,7 @@ void Dvsavfile::locateParty()
     storedStacks_.reset();
     partyProblem_.clear();
     const std::string_view view = buffer_.view();
-    const std::optional<size_t> marker = findBytes(view, kPartyMarker);
+    const std::optional<size_t> marker = findFirst(view, kPartyMarker);
     if (!marker) {
         partyProblem_ = "the party marker \"" + std::string(kPartyMarker) + "\" does not occur in the file";
         return;

@@ -1,6 +1,6 @@
 #include "save/save_header.h"
 
-#include "platform/codepage.h"
+#include "platform/utf.h"
 #include "save/little_endian.h"
 
 namespace dv {
@@ -31,7 +31,7 @@ public:
         if (!length || *length > SaveHeader::kMaxNameLength || !little_endian::fits(at_, *length, bytes_.size()))
             return std::nullopt;
         const std::string_view text = bytes_.substr(at_, *length);
-        if (!codepage::utf8ToUtf16(text)) return std::nullopt;
+        if (!utf::isValidUtf8(text)) return std::nullopt;
         at_ += *length;
         return std::string(text);
     }

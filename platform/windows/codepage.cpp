@@ -1,5 +1,7 @@
 #include "platform/codepage.h"
 
+#include "platform/utf.h"
+
 #include "platform/windows/win32.h"
 
 #include <cctype>
@@ -48,75 +50,6 @@ NarrowSet& current()
     return set;
 }
 
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// UTF-16 to UTF-8 by hand: lone surrogates become "?".
-std::string utf16ToUtf8(std::u16string_view text)
-{
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            char32_t cp = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            appendUtf8(out, cp);
-            ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            out += '?';
-        } else {
-            appendUtf8(out, unit);
-        }
-    }
-    return out;
-}
-
-// Copies valid UTF-8 (any length up to four bytes) and puts U+FFFD for each invalid byte.
-std::string sanitiseUtf8(std::string_view in)
-{
-    std::string out;
-    out.reserve(in.size());
-    size_t i = 0;
-    while (i < in.size()) {
-        auto b = static_cast<unsigned char>(in[i]);
-        size_t len = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3 : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
-        bool ok = len > 0 && i + len <= in.size();
-        for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
-        if (ok && len == 3) {
-            auto b1 = static_cast<unsigned char>(in[i + 1]);
-            ok = !(b == 0xE0 && b1 < 0xA0) && !(b == 0xED && b1 >= 0xA0);
-        }
-        if (ok && len == 4) {
-            auto b1 = static_cast<unsigned char>(in[i + 1]);
-            ok = !(b == 0xF0 && b1 < 0x90) && !(b == 0xF4 && b1 >= 0x90);
-        }
-        if (ok) {
-            out.append(in.substr(i, len));
-            i += len;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
-}
-
 // `text` in UTF-16, or nullopt when a byte is not valid in the code page.
 std::optional<std::wstring> strictlyToWide(UINT codePage, std::string_view text)
 {
@@ -158,7 +91,7 @@ std::string fromWide(UINT codePage, std::wstring_view wide)
 {
     if (wide.empty()) return {};
     if (codePage == CP_UTF8)
-        return utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+        return utf::utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
     // Outside GB18030 no code page holds a character beyond U+FFFF: one "?" stands for the
     // whole surrogate pair, as for a lone surrogate.
     std::wstring units;
@@ -197,37 +130,6 @@ const std::string& narrowCharset() { return current().name; }
 
 bool narrowIsUtf8() { return current().codePage == CP_UTF8; }
 
-std::optional<std::u16string> utf8ToUtf16(std::string_view utf8)
-{
-    std::u16string out;
-    out.reserve(utf8.size());
-    size_t i = 0;
-    const size_t n = utf8.size();
-    auto cont = [&](size_t at) { return at < n && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80; };
-    while (i < n) {
-        auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            out += static_cast<char16_t>(b);
-            i += 1;
-        } else if (b >= 0xC0 && b <= 0xDF) {
-            if (!cont(i + 1)) return std::nullopt;
-            char16_t cp = static_cast<char16_t>(((b & 0x1F) << 6) | (utf8[i + 1] & 0x3F));
-            if (cp < 0x80) return std::nullopt;  // overlong
-            out += cp;
-            i += 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            if (!cont(i + 1) || !cont(i + 2)) return std::nullopt;
-            char16_t cp = static_cast<char16_t>(((b & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F));
-            if (cp < 0x800) return std::nullopt;  // overlong
-            out += cp;
-            i += 3;
-        } else {
-            return std::nullopt;  // stray continuation byte, or a lead of four bytes or more
-        }
-    }
-    return out;
-}
-
 std::string utf16ToNarrow(std::u16string_view text)
 {
     return fromWide(current().codePage, std::wstring_view(reinterpret_cast<const wchar_t*>(text.data()), text.size()));
@@ -235,7 +137,7 @@ std::string utf16ToNarrow(std::u16string_view text)
 
 std::string narrowToUtf8(std::string_view narrow)
 {
-    if (narrowIsUtf8()) return sanitiseUtf8(narrow);
+    if (narrowIsUtf8()) return utf::replaceInvalidUtf8(narrow);
     return fromWide(CP_UTF8, toWide(current().codePage, narrow));
 }
 
@@ -252,13 +154,6 @@ std::string localeToNarrow(std::string_view text)
     const UINT locale = ::GetACP();
     if (locale == current().codePage) return std::string(text);
     return fromWide(current().codePage, toWide(locale, text));
-}
-
-std::string utf8ToNarrow(std::string_view utf8)
-{
-    if (narrowIsUtf8()) return std::string(utf8);
-    if (auto units = utf8ToUtf16(utf8)) return utf16ToNarrow(*units);
-    return std::string(utf8);
 }
 
 }  // namespace dv::codepage

@@ -1,4 +1,4 @@
-// The narrow character set layer: UTF-8 decoding, conversion into and out of the narrow set.
+// The narrow character set layer: conversion into and out of the narrow set.
 #include "platform/codepage.h"
 
 #include "support/narrow_set_scope.h"
@@ -18,54 +18,6 @@ namespace {
 
 using namespace std::string_literals;
 using test::NarrowSetScope;
-
-struct Utf8Case {
-    const char* name;
-    std::string utf8;
-    std::optional<std::u16string> units;  // none: the whole decoding fails
-};
-
-// Failures name the case rather than dumping its bytes.
-void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
-
-const Utf8Case kUtf8Cases[] = {
-    {"empty", "", u""},
-    {"ASCII with a zero byte", "a\0b"s, u"a\0b"s},
-    {"two-byte smallest", "\xC2\x80", u"\u0080"},
-    {"two-byte", "caf\xC3\xA9", u"caf\u00E9"},
-    {"two-byte largest", "\xDF\xBF", u"\u07FF"},
-    {"three-byte smallest", "\xE0\xA0\x80", u"\u0800"},
-    {"three-byte", "\xE4\xB8\xAD\xE6\x96\x87", u"\u4E2D\u6587"},
-    {"three-byte largest", "\xEF\xBF\xBF", u"\uFFFF"},
-    {"mixed lengths", "a\xC3\xA9\xE4\xB8\xAD" "b", u"a\u00E9\u4E2Db"},
-    {"two-byte cut off", "ab\xC3", std::nullopt},
-    {"three-byte cut off after one", "\xE4\xB8", std::nullopt},
-    {"three-byte cut off after none", "a\xE4", std::nullopt},
-    {"bad continuation byte", "\xC3\x41", std::nullopt},
-    {"bad second continuation byte", "\xE4\xB8\x41", std::nullopt},
-    {"stray continuation byte", "a\x80" "b", std::nullopt},
-    {"four-byte sequence", "\xF0\x9F\x98\x80", std::nullopt},
-    {"lead FF", "\xFF", std::nullopt},
-    {"overlong two-byte C0", "\xC0\xAF", std::nullopt},
-    {"overlong two-byte C1", "\xC1\xBF", std::nullopt},
-    {"overlong three-byte", "\xE0\x9F\xBF", std::nullopt},
-    {"failure late in the text", "\xE4\xB8\xAD\xE4\xB8\xAD\x80", std::nullopt},
-};
-
-class Utf8ToUtf16Table : public ::testing::TestWithParam<Utf8Case> {};
-
-TEST_P(Utf8ToUtf16Table, DecodesOneToThreeByteSequencesOrFailsWhole)
-{
-    const Utf8Case& c = GetParam();
-    EXPECT_EQ(codepage::utf8ToUtf16(c.utf8), c.units);
-}
-
-INSTANTIATE_TEST_SUITE_P(Sequences, Utf8ToUtf16Table, ::testing::ValuesIn(kUtf8Cases), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-});
 
 struct NarrowCase {
     const char* narrowSet;

@@ -1,5 +1,4 @@
-// Reading whole files into a string and into FileBytes (a buffer not filled before the
-// read): the same bytes, stamps and failures, for files of known size and for a pipe,
+// Reading whole files into a string and into FileBytes: the same bytes, stamps and failures, for files of known size and for a pipe,
 // whose size is known only once it ends; the stamp of a file streamed through its digest;
 // the digest itself.
 #include "platform/file_io.h"
@@ -27,7 +26,7 @@ std::string patternBytes(size_t size)
 TEST(ReadWholeFile, BothFormsReadEveryByteOfFilesOfAnySize)
 {
     TempFolder folder;
-    // Around the 64 KiB read chunk, the 1 MiB stream buffer and the 2 MiB large page.
+    // Around powers of two and the 1 MiB piece that bytes passing through are read in.
     for (size_t size : {0u, 1u, 65535u, 65536u, 65537u, 300001u, 1048577u, 2097151u, 2097152u, 3145729u}) {
         SCOPED_TRACE(size);
         const std::string expected = patternBytes(size);
@@ -43,35 +42,6 @@ TEST(ReadWholeFile, BothFormsReadEveryByteOfFilesOfAnySize)
         EXPECT_EQ(bytes.size(), size);
         EXPECT_EQ(bytes.view(), expected);
     }
-}
-
-// A module's catalogues read again take the buffers of large pages the last read released,
-// so the system need not clear fresh ones; a reused buffer shows only the new file's bytes,
-// and a buffer still in use is never handed out.
-TEST(ReadWholeFile, AReleasedLargeBufferIsTakenAgainForTheNextFileOfItsSize)
-{
-    TempFolder folder;
-    const std::string first = patternBytes(3145729);
-    const std::string second(2621440, 'b');
-    writeFile(folder / "first", first);
-    writeFile(folder / "second", second);
-
-    const char* released = nullptr;
-    {
-        FileBytes bytes;
-        ASSERT_TRUE(readWholeFile(folder / "first", "first", bytes));
-        released = bytes.data();
-    }
-    FileBytes again;
-    ASSERT_TRUE(readWholeFile(folder / "second", "second", again));
-    EXPECT_EQ(again.data(), released);
-    EXPECT_EQ(again.view(), second);
-
-    FileBytes meanwhile;
-    ASSERT_TRUE(readWholeFile(folder / "first", "first", meanwhile));
-    EXPECT_NE(meanwhile.data(), again.data());
-    EXPECT_EQ(meanwhile.view(), first);
-    EXPECT_EQ(again.view(), second);
 }
 
 TEST(ReadWholeFile, EveryFormGivesTheSameStamp)

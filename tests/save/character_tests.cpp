@@ -62,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HeaderCase {"Unchanged", [](SaveBuilder::Header&) {}, true},
         HeaderCase {"EmptyNames", [](SaveBuilder::Header& h) { h.saveName = h.playerName = ""; }, true},
+        HeaderCase {"FourByteCharacterInTheName", [](SaveBuilder::Header& h) { h.playerName = "Ada \xF0\x9F\x90\x89"; }, true},
         HeaderCase {"OtherVersion", [](SaveBuilder::Header& h) { h.version = 1100; }, true},
         HeaderCase {"NamesOfTheLongestLength", [](SaveBuilder::Header& h) { h.saveName = h.playerName = std::string(1024, 'n'); },
                     true},

@@ -70,6 +70,37 @@ TEST(DvsavfileLayout, EarliestOccurrenceOfTheKeyIsUsed)
     EXPECT_EQ(image.EquipStart(), 100u - 88u);
 }
 
+// A key that holds zero bytes, in a save that is mostly zero bytes, beside near-misses that
+// share all but one of its bytes: the first whole occurrence is found at every distance from
+// the start, and the key's own place at the end when it occurs nowhere else.
+TEST(DvsavfileLayout, KeyWithZeroBytesIsFoundAmongNearMisses)
+{
+    const std::string key("\0\x07\0k\0\0y\0", 8);
+    std::vector<std::string> nearMisses;
+    for (size_t changed = 0; changed < key.size(); ++changed) {
+        std::string miss = key;
+        miss[changed] = '\x01';
+        nearMisses.push_back(miss);
+    }
+    const auto saveWith = [&](std::optional<size_t> keyAt) {
+        std::string bytes(600, '\0');
+        for (size_t i = 0; i < nearMisses.size(); ++i) bytes.replace(90 + 30 * i, key.size(), nearMisses[i]);
+        if (keyAt) bytes.replace(*keyAt, key.size(), key);
+        bytes += key + std::string(16, '\0');  // the key's own place, Size - 24
+        return bytes;
+    };
+    for (size_t at = 88; at < 88 + 3 * key.size(); ++at) {
+        SCOPED_TRACE("key at " + std::to_string(at));
+        Dvsavfile image = loaded(saveWith(at));
+        ASSERT_TRUE(image.slotsLocated());
+        EXPECT_EQ(image.EquipStart(), at - 88);
+    }
+    const std::string onlyAtEnd = saveWith(std::nullopt);
+    Dvsavfile image = loaded(onlyAtEnd);
+    ASSERT_TRUE(image.slotsLocated());
+    EXPECT_EQ(image.EquipStart(), onlyAtEnd.size() - 24 - 88);
+}
+
 TEST(DvsavfileLayout, KeyExactly88BytesFromTheStartPutsSlotsAtZero)
 {
     SaveBuilder builder;
