@@ -111,10 +111,11 @@ void Languagedb::index()
             entry.Key = line.substr(0, bar);
             entry.Text = line.substr(bar + 1);
         }
-        // emplace keeps the first entry of a key.
-        firstEntry_.emplace(entry.Key, entries_.size());
         entries_.push_back(entry);
     });
+    firstEntry_.reserve(entries_.size());
+    // try_emplace keeps the first entry of a key.
+    for (size_t i = 0; i < entries_.size(); ++i) firstEntry_.try_emplace(entries_[i].Key, i);
 }
 
 }  // namespace dv
