@@ -8,11 +8,11 @@
 #include "app/main_form.h"
 #include "app/qt_text.h"
 #include "app/slot_label.h"
+#include "catalogues/equipment_slots.h"
 #include "catalogues/facts_text.h"
 #include "catalogues/modifier_fit.h"
 #include "catalogues/shown_names.h"
 #include "catalogues/slot_fit.h"
-#include "save/slot_names.h"
 
 #include <QComboBox>
 #include <QHelpEvent>
@@ -164,7 +164,7 @@ void TMainForm::RefreshSaveViews()
         SlotLabel* label = slotLabel(slot);
         setCaption(label, shownItemName(module.items, module.modifiers, item, modifier));
 
-        const std::string problem = slotProblem(module.items, module.modifiers, item, modifier, slot);
+        const std::string problem = slotProblems(module.items, module.modifiers, item, modifier, slot).sentence();
         label->setMisfit(!problem.empty());
         std::string tip = std::string(slotName(slot)) + ": " + itemFactsText(module.items, module.modifiers, item, modifier);
         if (!problem.empty()) tip += "\n" + problem;
@@ -222,7 +222,11 @@ void TMainForm::Button_itemClick(QObject* sender)
 
     // The game does not expect a misfit: the edit is made, and the status line says why it
     // is marked.
-    const std::string warning = slotProblem(module.items, module.modifiers, item, modifier, slot);
+    // Judged on what the slot now holds, as dvsav judges it (a modifier of 128 or more reads
+    // back negative).
+    const std::string warning =
+        slotProblems(module.items, module.modifiers, document.slotItem(slot), document.slotModifier(slot), slot)
+            .sentence();
     if (!warning.empty()) setStatus(text + "; " + warning + " (Ctrl+Z undoes)");
 }
 

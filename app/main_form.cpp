@@ -7,6 +7,7 @@
 #include "app/kind_filter.h"
 #include "app/slot_label.h"
 #include "app/unsaved_question.h"
+#include "catalogues/equipment_slots.h"
 #include "platform/error_box.h"
 #include "app/exception_display.h"
 #include "app/file_list_box.h"
@@ -87,22 +88,22 @@ constexpr int kTagLanguage = 12;
 
 constexpr int kTroopCountTickEvery = 100;
 
-// The nine slot labels in slot order: the Tag is the equipment slot each one shows.
+// The slot labels in slot order: the Tag is the equipment slot each one shows, the name and
+// first caption its caption key (catalogues/equipment_slots.h).
 struct SlotLabelPlace {
     SlotLabel* TMainForm::*member;
-    const char* name;
     QRect geometry;
 };
-constexpr std::array<SlotLabelPlace, 9> kSlotLabels{{
-    {&TMainForm::Button_weapon1, "Button_weapon1", QRect(512, 16, 81, 57)},
-    {&TMainForm::Button_weapon2, "Button_weapon2", QRect(512, 88, 81, 57)},
-    {&TMainForm::Button_weapon3, "Button_weapon3", QRect(512, 160, 81, 57)},
-    {&TMainForm::Button_weapon4, "Button_weapon4", QRect(512, 228, 81, 57)},
-    {&TMainForm::Button_head, "Button_head", QRect(392, 16, 81, 57)},
-    {&TMainForm::Button_body, "Button_body", QRect(392, 88, 81, 57)},
-    {&TMainForm::Button_leg, "Button_leg", QRect(392, 160, 81, 57)},
-    {&TMainForm::Button_hand, "Button_hand", QRect(296, 88, 81, 57)},
-    {&TMainForm::Button_horse, "Button_horse", QRect(296, 228, 81, 57)},
+constexpr std::array<SlotLabelPlace, kEquipmentSlotCount> kSlotLabels{{
+    {&TMainForm::Button_weapon1, QRect(512, 16, 81, 57)},
+    {&TMainForm::Button_weapon2, QRect(512, 88, 81, 57)},
+    {&TMainForm::Button_weapon3, QRect(512, 160, 81, 57)},
+    {&TMainForm::Button_weapon4, QRect(512, 228, 81, 57)},
+    {&TMainForm::Button_head, QRect(392, 16, 81, 57)},
+    {&TMainForm::Button_body, QRect(392, 88, 81, 57)},
+    {&TMainForm::Button_leg, QRect(392, 160, 81, 57)},
+    {&TMainForm::Button_hand, QRect(296, 88, 81, 57)},
+    {&TMainForm::Button_horse, QRect(296, 228, 81, 57)},
 }};
 
 // Rows of one fixed height, so a short list shows as many entries as it was designed for.
@@ -266,8 +267,9 @@ void TMainForm::buildControls()
     ListBox_itemmodifer = makeList(TabSheet1, "ListBox_itemmodifer", kListBoxItemmodifer);
     for (int slot = 0; slot < static_cast<int>(kSlotLabels.size()); ++slot) {
         const SlotLabelPlace& where = kSlotLabels[static_cast<size_t>(slot)];
-        auto* label = place(new SlotLabel(TabSheet1), where.name, where.geometry, slot);
-        label->setText(QString::fromLatin1(where.name));
+        const std::string name(kEquipmentSlots[static_cast<size_t>(slot)].captionKey);
+        auto* label = place(new SlotLabel(TabSheet1), name.c_str(), where.geometry, slot);
+        label->setText(QString::fromLatin1(name.c_str()));
         this->*where.member = label;
     }
 

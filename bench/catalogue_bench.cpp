@@ -30,7 +30,7 @@ void loadCatalogue(benchmark::State& state, const std::filesystem::path& file, i
             state.SkipWithError(loaded.message().c_str());
             break;
         }
-        // Entries are read as far as they are asked for: the last one's name reads them all.
+        // Every entry is read at load; the last one's name is asked so nothing is left unused.
         benchmark::DoNotOptimize(catalogue.Name(catalogue.Count() - 1));
     }
     if (catalogue.Count() != expected) state.SkipWithError("wrong entry count");

@@ -3,6 +3,7 @@
 #include "platform/ascii.h"
 #include "lang/languagedb.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -25,10 +26,8 @@ std::string Catalogue::Id(int32_t i) const
 
 int32_t Catalogue::findId(std::string_view id) const
 {
-    for (int32_t i = 0; i < Count(); ++i) {
-        if (entry(i).id == id) return i;
-    }
-    return -1;
+    const auto found = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
+    return found == entries_.end() ? -1 : static_cast<int32_t>(found - entries_.begin());
 }
 
 bool Catalogue::matches(int32_t i, std::string_view text) const
@@ -44,7 +43,6 @@ bool Catalogue::ApplyLanguage(const std::string& path, int* changed)
     // unreadable one throws here, before any name has changed.
     Languagedb table;
     (void)table.Load(path);
-    if (Count() > 0) readThrough(Count() - 1);  // every entry read
 
     // The new names refer into the table for now. Every name that is not the file's own
     // (given now or by an earlier file) then moves into one buffer of its own, sized once.

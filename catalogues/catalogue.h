@@ -7,7 +7,6 @@
 // Only itemdb, itemmodiferdb and trpdb make catalogues: each reads its own file layout.
 #include "platform/file_io.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,7 +19,7 @@ class Catalogue {
 public:
     enum class Kind { Items, Modifiers, Troops };
 
-    int32_t Count() const { return count_; }
+    int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
     bool contains(int32_t i) const { return i >= 0 && i < Count(); }
 
     // The display name of entry i for 0..Count-1. Items and troops: "0" for -1 (an empty
@@ -55,36 +54,13 @@ protected:
     void keep(FileBytes file) { file_ = std::move(file); }
     std::string_view fileBytes() const { return file_.view(); }
 
-    // The number of entries, with room for them all, so appending them moves nothing; the
-    // caller has checked the number against the file's size.
-    void announce(int32_t count)
-    {
-        count_ = count;
-        entries_.reserve(static_cast<size_t>(count));
-    }
-    // Adds the next entry; both views lie in the kept file's bytes. Called from
-    // readEntriesThrough, which a look-up may run, hence const.
-    void append(std::string_view id, std::string_view name) const { entries_.push_back({id, name}); }
+    // Makes room for `count` entries, so appending them moves nothing; the caller has
+    // checked the number against the file's size.
+    void reserve(int32_t count) { entries_.reserve(static_cast<size_t>(count)); }
+    // Adds the next entry; both views lie in the kept file's bytes.
+    void append(std::string_view id, std::string_view name) { entries_.push_back({id, name}); }
     // Entry i's id as it lies in the kept file's bytes; 0 <= i < Count().
     std::string_view idInFile(int32_t i) const { return entry(i).id; }
-    // How many entries have been read.
-    int32_t entriesRead() const { return static_cast<int32_t>(entries_.size()); }
-    // Reads entries as far as entry i (0 <= i < Count()) if they have not been.
-    void readThrough(int32_t i) const
-    {
-        if (i >= entriesRead()) readEntriesThrough(i);
-    }
-    // The last entry to read when entry `index` is asked for: a batch ahead, so look-ups in
-    // file order (a list being filled) start a read once per batch, not once per entry.
-    int32_t readAheadThrough(int32_t index) const
-    {
-        constexpr int32_t kBatch = 256;
-        return std::min(count_ - 1, std::max(index, entriesRead() + kBatch - 1));
-    }
-    // Reads entries in file order, appending each, until entry `index` (below Count) is read.
-    // A catalogue that reads every entry at load has nothing to do here; one that reads them
-    // as far as asked for is a LazyCatalogue.
-    virtual void readEntriesThrough(int32_t /*index*/) const {}
 
 private:
     struct Entry {
@@ -92,12 +68,8 @@ private:
         std::string_view name;  // the display name, in the file's bytes or in translated_
     };
 
-    // Entry i, read first if it has not been; 0 <= i < Count().
-    const Entry& entry(int32_t i) const
-    {
-        readThrough(i);
-        return entries_[static_cast<size_t>(i)];
-    }
+    // Entry i; 0 <= i < Count().
+    const Entry& entry(int32_t i) const { return entries_[static_cast<size_t>(i)]; }
 
     Kind kind_;
     // Ids and names are views, not strings of their own, so loading a file of thousands of
@@ -105,10 +77,7 @@ private:
     // pointers, so moving a catalogue leaves the views valid; copying one is not allowed.
     FileBytes file_;
     std::unique_ptr<char[]> translated_;  // the display names a language file gave
-    int32_t count_ = 0;
-    // Read as far as asked for (readEntriesThrough): filled in by const look-ups, so a
-    // catalogue is not to be shared between threads.
-    mutable std::vector<Entry> entries_;
+    std::vector<Entry> entries_;          // every entry of the file, read when it is loaded
 };
 
 }  // namespace dv

@@ -3,90 +3,76 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 
-#include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <limits>
+#include <system_error>
 
 namespace dv {
 namespace {
 
-using namespace catalogue_bytes;
-
-constexpr size_t kBlockBytes = 64;  // line ends are listed a 64-bit mask at a time
-
-uint64_t lineFeedBlockAt(const char* at)
-{
-    uint64_t bits = 0;
-    for (size_t part = 0; part < kBlockBytes / kMaskBytes; ++part)
-        bits |= uint64_t{lineFeedBits(at + part * kMaskBytes)} << (part * kMaskBytes);
-    return bits;
-}
-
-// Bit i is set when at[i] is LF, for the kBlockBytes from `at` on; no byte at or past
-// at + available is read, and those count as other bytes.
-uint64_t lineFeedBlock(const char* at, size_t available)
-{
-    if (available >= kBlockBytes) return lineFeedBlockAt(at);
-    std::array<char, kBlockBytes> padded{};
-    std::memcpy(padded.data(), at, available);
-    return lineFeedBlockAt(padded.data());
-}
-
-// The first byte from `at` on that is (or, for `wanted` false, is not) whitespace, or `end`.
-const char* findWhitespace(const char* at, const char* end, bool wanted)
-{
-    const unsigned flip = wanted ? 0u : (1u << kMaskBytes) - 1;
-    for (; static_cast<size_t>(end - at) >= kMaskBytes; at += kMaskBytes) {
-        if (unsigned bits = whitespaceBits(at) ^ flip; bits != 0) return at + std::countr_zero(bits);
-    }
-    while (at < end && isWhitespace(*at) != wanted) ++at;
-    return at;
-}
+// Space, tab, LF, VT, FF and CR: the bytes tokens end at, whatever the locale says.
+bool isWhitespace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::string_view CatalogueReader::longToken()
+void CatalogueReader::skipWhitespace()
 {
-    const char* end = bytes_.data() + bytes_.size();
-    const char* start = findWhitespace(bytes_.data() + position_, end, false);
-    const char* stop = findWhitespace(start, end, true);
-    position_ = static_cast<size_t>(stop - bytes_.data());
-    return {start, static_cast<size_t>(stop - start)};
+    while (position_ < bytes_.size() && isWhitespace(bytes_[position_])) ++position_;
 }
 
-void CatalogueReader::listLineFeeds(size_t from)
+std::string_view CatalogueReader::token()
 {
-    static_assert(kSpanBytes - 1 <= std::numeric_limits<uint16_t>::max(), "offsets fit the list");
-    spanStart_ = from;
-    spanEnd_ = from + std::min(kSpanBytes, bytes_.size() - from);
-    const char* span = bytes_.data() + from;
-    const size_t length = spanEnd_ - spanStart_;
-    // A loop per LF: with one or two LFs in most blocks its branches predict well, and it
-    // does less than a fixed number of writes per block.
-    size_t listed = 0;
-    for (size_t block = 0; block < length; block += kBlockBytes) {
-        for (uint64_t feeds = lineFeedBlock(span + block, length - block); feeds != 0; feeds &= feeds - 1)
-            lineFeeds_[listed++] = static_cast<uint16_t>(block + static_cast<size_t>(std::countr_zero(feeds)));
-    }
-    listed_ = listed;
-    nextFeed_ = 0;
+    skipWhitespace();
+    const size_t start = position_;
+    while (position_ < bytes_.size() && !isWhitespace(bytes_[position_])) ++position_;
+    return bytes_.substr(start, position_ - start);
 }
 
-size_t CatalogueReader::seekLineFeed(size_t from, int64_t count)
+ReadInteger CatalogueReader::integer()
 {
-    if (from < spanStart_ || from > spanEnd_) listLineFeeds(from);
-    for (;;) {
-        const size_t offset = from - spanStart_;
-        while (nextFeed_ < listed_ && lineFeeds_[nextFeed_] < offset) ++nextFeed_;
-        const size_t ahead = listed_ - nextFeed_;
-        if (static_cast<uint64_t>(count) <= ahead) {
-            nextFeed_ += static_cast<size_t>(count);
-            return spanStart_ + lineFeeds_[nextFeed_ - 1];
-        }
-        count -= static_cast<int64_t>(ahead);
-        if (spanEnd_ >= bytes_.size()) return bytes_.size();
-        from = spanEnd_;
-        listLineFeeds(from);
+    skipWhitespace();
+    const char* const end = bytes_.data() + bytes_.size();
+    const char* first = bytes_.data() + position_;
+    // from_chars takes a "-" but not a "+"; a sign must be followed by a digit.
+    const char* digits = first < end && (*first == '+' || *first == '-') ? first + 1 : first;
+    if (digits >= end || !isDigit(*digits)) return {};
+    if (*first == '+') first = digits;
+
+    ReadInteger result;
+    result.found = true;
+    const std::from_chars_result read = std::from_chars(first, end, result.value);
+    if (read.ec == std::errc::result_out_of_range) {
+        result.overflow = true;
+        result.value = *first == '-' ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
     }
+    position_ = static_cast<size_t>(read.ptr - bytes_.data());
+    return result;
+}
+
+std::string_view CatalogueReader::line()
+{
+    const size_t start = position_;
+    skipLines(1);
+    return bytes_.substr(start, position_ - start);
+}
+
+void CatalogueReader::skipLines(int64_t count)
+{
+    for (; count > 0 && !atEnd(); --count) {
+        const void* lf = std::memchr(bytes_.data() + position_, '\n', bytes_.size() - position_);
+        position_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - bytes_.data()) + 1 : bytes_.size();
+    }
+}
+
+std::optional<uint32_t> parseUnsigned32(std::string_view text)
+{
+    if (text.empty() || !isDigit(text.front())) return std::nullopt;
+    uint32_t value = 0;
+    const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (read.ec != std::errc() || read.ptr != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 Status readCatalogueFile(const std::string& path, FileBytes& bytes)

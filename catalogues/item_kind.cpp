@@ -71,9 +71,7 @@ std::string_view kindTextWithArticle(ItemKind kind) { return namesOf(kind).withA
 bool inGroup(ItemKind kind, KindGroup group)
 {
     switch (group) {
-    case KindGroup::Weapons:
-        return (kind >= ItemKind::OneHanded && kind <= ItemKind::Thrown) ||
-               (kind >= ItemKind::Pistol && kind <= ItemKind::Bullets);
+    case KindGroup::Weapons: return inSet(kWeaponKinds, kind);
     case KindGroup::Armour: return kind >= ItemKind::HeadArmor && kind <= ItemKind::HandArmor;
     case KindGroup::Horses: return kind == ItemKind::Horse;
     case KindGroup::Goods: return kind == ItemKind::Goods || kind == ItemKind::Animal || kind == ItemKind::Book;

@@ -34,6 +34,20 @@ enum class ItemKind : uint8_t {
     Book = 20,
 };
 
+// A set of kinds: bit k stands for the kind of value k.
+using KindSet = uint32_t;
+
+constexpr KindSet kindBit(ItemKind kind) { return KindSet{1} << static_cast<unsigned>(kind); }
+constexpr bool inSet(KindSet set, ItemKind kind) { return (set & kindBit(kind)) != 0; }
+
+// What the four weapon slots take: one- and two-handed weapons, polearms, arrows, bolts,
+// shields, bows, crossbows, thrown weapons, pistols, muskets and bullets.
+inline constexpr KindSet kWeaponKinds =
+    kindBit(ItemKind::OneHanded) | kindBit(ItemKind::TwoHanded) | kindBit(ItemKind::Polearm) |
+    kindBit(ItemKind::Arrows) | kindBit(ItemKind::Bolts) | kindBit(ItemKind::Shield) | kindBit(ItemKind::Bow) |
+    kindBit(ItemKind::Crossbow) | kindBit(ItemKind::Thrown) | kindBit(ItemKind::Pistol) | kindBit(ItemKind::Musket) |
+    kindBit(ItemKind::Bullets);
+
 // The kind in an item's flags; Unknown for a low byte of 0 or above 20.
 ItemKind itemKindOf(uint64_t flags);
 
@@ -47,7 +61,7 @@ std::string_view kindText(ItemKind kind);
 // "an animal"), bare where they are not ("arrows", "head armour", "goods").
 std::string_view kindTextWithArticle(ItemKind kind);
 
-// The groups a list of items can be narrowed to. Weapons: everything that goes in the four
+// The groups a list of items can be narrowed to. Weapons: kWeaponKinds, what goes in the four
 // weapon slots (shields and ammunition included). Armour: head, body, foot and hand armour.
 // Horses. Goods: trade goods, animals and books. Unknown kinds are in no group.
 enum class KindGroup : uint8_t { Weapons, Armour, Horses, Goods };

@@ -3,6 +3,7 @@
 #include "catalogues/catalogue_reader.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace dv {
@@ -32,27 +33,25 @@ Status itemdb::Load(const std::string& path)
 
 Status itemdb::parse(const std::string& path)
 {
-    std::string_view firstLine;
-    if (Status started = startEntries(path, &firstLine); !started) return started;
-    withFactions_ = announcesFactions(firstLine);
-    return Status::success();
-}
-
-void itemdb::readEntriesThrough(int32_t index) const
-{
-    readEntriesWith(index, [this](CatalogueReader& reader) {
+    CatalogueReader reader(fileBytes());
+    const bool withFactions = announcesFactions(reader.line());
+    int32_t count = 0;
+    if (Status counted = readEntryCount(reader, path, count); !counted) return counted;
+    reserve(count);
+    for (int32_t i = 0; i < count; ++i) {
         const std::string_view id = reader.token();
         const std::string_view name = reader.token();
         reader.line();
-        if (withFactions_) {
-            ReadInteger factions = reader.integer();
+        if (withFactions) {
+            const ReadInteger factions = reader.integer();
             reader.line();
             if (factions.value > 0) reader.line();
         }
-        ReadInteger m = reader.integer();
-        reader.skipLines(int64_t{m.value > 0 ? m.value : 0} + 1);
-        return std::pair {id, name};
-    });
+        const ReadInteger further = reader.integer();  // M
+        reader.skipLines(int64_t{further.value > 0 ? further.value : 0} + 1);
+        append(id, name);
+    }
+    return Status::success();
 }
 
 std::optional<ItemFacts> itemdb::facts(int32_t i) const

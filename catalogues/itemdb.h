@@ -1,7 +1,7 @@
 #pragma once
 // The item catalogue: a module's item_kinds1.txt, entry i being the item the save stores
 // as index i.
-#include "catalogues/lazy_catalogue.h"
+#include "catalogues/catalogue.h"
 #include "catalogues/item_facts.h"
 #include "platform/file_io.h"
 #include "platform/status.h"
@@ -12,9 +12,9 @@
 
 namespace dv {
 
-class itemdb : public LazyCatalogue {
+class itemdb : public Catalogue {
 public:
-    itemdb() : LazyCatalogue(Kind::Items) {}
+    itemdb() : Catalogue(Kind::Items) {}
 
     // Reads the file (a Windows-style path, mapped onto the disk). Fails, naming the file
     // and the reason, when it cannot be read or its entry count is missing, negative or more
@@ -32,12 +32,7 @@ private:
     // the entry count N, then N entries of: a line starting with the id and the name; when
     // the first line is exactly "itemsfile version 3", a count F on a line of its own and,
     // when F > 0, a line of faction numbers; a line starting with a count M; M further lines.
-    // Reads the header and the count; the entries are read as they are asked for.
     [[nodiscard]] Status parse(const std::string& path);
-    void readEntriesThrough(int32_t index) const override;
-
-    // Whether entries carry the factions lines.
-    bool withFactions_ = false;
 };
 
 }  // namespace dv

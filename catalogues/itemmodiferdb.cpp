@@ -28,7 +28,7 @@ Status itemmodiferdb::parse(std::string_view bytes, const std::string& path)
         return Status::failure(path, "the file has more lines than the catalogue can hold");
 
     const auto n = static_cast<int32_t>(lineEnds);
-    announce(n);
+    reserve(n);
     facts_.reserve(static_cast<size_t>(n));
     CatalogueReader reader(bytes);
     for (int32_t i = 0; i < n; ++i) {

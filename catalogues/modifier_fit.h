@@ -25,8 +25,9 @@ int32_t modifiersTaken(const std::optional<ItemFacts>& item, int32_t modifierCou
 bool modifierFits(const itemdb& items, int32_t item, int32_t modifier);
 
 // For a modifier the item does not take, the sentence that says so, with the item's display
-// name and the modifier as a list shows it (modifierLabel; the fallback text outside the
-// catalogue): "Crossbow does not take the modifier Tempered". Empty when it fits.
+// name and the modifier as a list shows it (modifierLabel), or as its number where it has no
+// label (outside the catalogue: "... the modifier -56"): "Crossbow does not take the modifier
+// Tempered". Empty when it fits.
 std::string modifierMisfitText(const itemdb& items, const itemmodiferdb& modifiers, int32_t item, int32_t modifier);
 
 }  // namespace dv

@@ -2,6 +2,9 @@
 
 #include "catalogues/catalogue_reader.h"
 
+#include <cstddef>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace dv {
@@ -23,16 +26,28 @@ Status trpdb::Load(const std::string& path)
     return Status::success();
 }
 
-Status trpdb::parse(const std::string& path) { return startEntries(path); }
-
-void trpdb::readEntriesThrough(int32_t index) const
+Status trpdb::parse(const std::string& path)
 {
-    readEntriesWith(index, [](CatalogueReader& reader) {
+    CatalogueReader reader(fileBytes());
+    reader.line();
+    int32_t count = 0;
+    if (Status counted = readEntryCount(reader, path, count); !counted) return counted;
+    reserve(count);
+    flags_.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
         const std::string_view id = reader.token();
         const std::string_view name = reader.token();
-        reader.skipLines(1 + kLinesAfterFirst);
-        return std::pair {id, name};
-    });
+        // The plural and the flags are taken from the first line only, so a short line
+        // takes nothing from the next.
+        CatalogueReader firstLine(reader.line());
+        (void)firstLine.token();  // the plural
+        flags_.push_back(parseUnsigned32(firstLine.token()).value_or(0));
+        reader.skipLines(kLinesAfterFirst);
+        append(id, name);
+    }
+    return Status::success();
 }
+
+uint32_t trpdb::flags(int32_t i) const { return contains(i) ? flags_[static_cast<size_t>(i)] : 0; }
 
 }  // namespace dv

@@ -1,17 +1,22 @@
 #pragma once
 // The troop catalogue: a module's troops.txt, entry i being the troop the save stores as
 // index i.
-#include "catalogues/lazy_catalogue.h"
+#include "catalogues/catalogue.h"
 #include "platform/status.h"
 
+#include <cstdint>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace dv {
 
-class trpdb : public LazyCatalogue {
+class trpdb : public Catalogue {
 public:
-    trpdb() : LazyCatalogue(Kind::Troops) {}
+    // Troop flag bit 0x10: a hero, one person (the player, a companion, a lord) rather than
+    // a kind of soldier a stack holds many of.
+    static constexpr uint32_t kHeroFlag = 0x10;
+
+    trpdb() : Catalogue(Kind::Troops) {}
 
     // Reads the file (a Windows-style path, mapped onto the disk). Fails, naming the file
     // and the reason, when it cannot be read or its entry count is missing, negative or more
@@ -19,12 +24,18 @@ public:
     // announces but the file does not supply have empty ids and names.
     [[nodiscard]] Status Load(const std::string& path);
 
+    // Troop i's flags as its line gives them; 0 outside the entries, and for a line whose
+    // flags are not an unsigned 32-bit decimal number.
+    uint32_t flags(int32_t i) const;
+    // Whether troop i is a hero (flag bit 0x10); false outside the entries.
+    bool isHero(int32_t i) const { return (flags(i) & kHeroFlag) != 0; }
+
 private:
     // The troop file's layout: a first line (not examined), the entry count N, then N
-    // entries of seven lines each, the first starting with the id and the name. Reads the
-    // header and the count; the entries are read as they are asked for.
+    // entries of seven lines each, the first being `id name plural flags ...`.
     [[nodiscard]] Status parse(const std::string& path);
-    void readEntriesThrough(int32_t index) const override;
+
+    std::vector<uint32_t> flags_;  // per entry
 };
 
 }  // namespace dv

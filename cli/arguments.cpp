@@ -1,8 +1,8 @@
 #include "cli/arguments.h"
 
+#include "catalogues/equipment_slots.h"
 #include "platform/ascii.h"
 #include "save/save_document.h"
-#include "save/slot_names.h"
 
 #include <algorithm>
 #include <array>

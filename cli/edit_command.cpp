@@ -3,12 +3,13 @@
 // is written (all or nothing), and the message names that edit. One backup and one write for
 // the whole batch; a batch that changes no byte writes nothing. An item put where it does not
 // fit, or with a modifier it does not take, is warned of, or refused under --strict.
+#include "catalogues/equipment_slots.h"
+#include "catalogues/slot_fit.h"
 #include "cli/catalogue_reference.h"
 #include "cli/commands.h"
 #include "cli/save_text.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
-#include "save/slot_names.h"
 
 #include <nlohmann/json.hpp>
 
@@ -70,11 +71,9 @@ Outcome resolveChoice(const GameModule& module, const std::string& itemText, con
 // instead.
 Outcome judgeSlot(const CommandContext& context, const SaveDocument& document, const SlotEditRequest& request)
 {
-    const SlotProblems problems = slotProblems(context.module, document.slotItem(request.slot),
-                                               document.slotModifier(request.slot), request.slot);
-    std::string said;
-    for (const std::string* sentence : {&problems.misfit, &problems.modifierMisfit})
-        if (!sentence->empty()) said += (said.empty() ? "" : "; ") + *sentence;
+    const std::string said = slotProblems(context.module.items, context.module.modifiers, document.slotItem(request.slot),
+                                          document.slotModifier(request.slot), request.slot)
+                                 .sentence();
     if (said.empty()) return {};
     const std::string what = paths::shown(document.path()) + ": slot " + std::to_string(request.slot) + " " +
                              std::string(slotName(request.slot)) + ": " + said;

@@ -1,6 +1,5 @@
 #include "cli/save_text.h"
 
-#include "catalogues/modifier_fit.h"
 #include "catalogues/shown_names.h"
 #include "catalogues/slot_fit.h"
 
@@ -24,14 +23,10 @@ std::string describeSlot(const GameModule& module, const SaveDocument& document,
     return shown + " (item " + std::to_string(item) + ", modifier " + std::to_string(modifier) + ")";
 }
 
-SlotProblems slotProblems(const GameModule& module, int32_t item, int32_t modifier, int slot)
-{
-    return {misfitText(module.items, item, slot), modifierMisfitText(module.items, module.modifiers, item, modifier)};
-}
-
 std::string slotMarks(const GameModule& module, const SaveDocument& document, int slot)
 {
-    const SlotProblems problems = slotProblems(module, document.slotItem(slot), document.slotModifier(slot), slot);
+    const SlotProblems problems =
+        slotProblems(module.items, module.modifiers, document.slotItem(slot), document.slotModifier(slot), slot);
     std::string marks;
     if (!problems.misfit.empty()) marks += "  [does not fit: " + problems.misfit + "]";
     if (!problems.modifierMisfit.empty()) marks += "  [modifier does not fit: " + problems.modifierMisfit + "]";

@@ -19,15 +19,6 @@ std::string describeSlot(const GameModule& module, const SaveDocument& document,
 // judged, and ", aux N" when what is left is not 0: "Arrows (item 13, modifier 0, aux 17)".
 std::string describeBagSlot(const GameModule& module, const SaveDocument& document, int slot);
 
-// What is wrong with item `item` and modifier `modifier` in slot `slot`: the sentence for an
-// item that does not fit the slot and the one for a modifier the item does not take, each
-// empty when there is nothing to say (an empty slot, facts unknown).
-struct SlotProblems {
-    std::string misfit;
-    std::string modifierMisfit;
-};
-SlotProblems slotProblems(const GameModule& module, int32_t item, int32_t modifier, int slot);
-
 // The marks that follow a slot's description: "  [does not fit: Hill_Pony is a horse, not
 // head armour]", "  [modifier does not fit: ...]"; empty when both fit.
 std::string slotMarks(const GameModule& module, const SaveDocument& document, int slot);

@@ -2,13 +2,13 @@
 // slot's item as the game names it with its modifier, and a mark where the item does not fit
 // the slot or the modifier the item. A file where either part cannot be located is no save,
 // as in the window. The bag is shown too; one that is not located is reported with its reason.
+#include "catalogues/equipment_slots.h"
 #include "catalogues/modifier_fit.h"
 #include "catalogues/shown_names.h"
 #include "catalogues/slot_fit.h"
 #include "cli/commands.h"
 #include "cli/save_text.h"
 #include "platform/codepage.h"
-#include "save/slot_names.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,19 +3,13 @@
 #include "lang/zutf8_16.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
-#include <functional>
-#include <limits>
-#include <stdexcept>
 #include <utility>
 
 namespace dv {
 namespace {
 
 constexpr char kKeyTextSeparator = '|';
-
-size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
 // Finds line ends from a position on: the next CR and the next LF are each searched with
 // memchr and remembered, so a text is passed over in long strides rather than byte by byte.
@@ -99,14 +93,9 @@ bool Languagedb::Load(const std::string& fileName)
 
 std::optional<std::string_view> Languagedb::Find(std::string_view key) const
 {
-    if (firstEntry_.empty()) return std::nullopt;
-    const size_t mask = firstEntry_.size() - 1;
-    for (size_t slot = hashOf(key) & mask;; slot = (slot + 1) & mask) {
-        const uint32_t held = firstEntry_[slot];
-        if (held == 0) return std::nullopt;
-        const LanguageEntry& entry = entries_[held - 1];
-        if (entry.Key == key) return entry.Text;
-    }
+    const auto found = firstEntry_.find(key);
+    if (found == firstEntry_.end()) return std::nullopt;
+    return entries_[found->second].Text;
 }
 
 void Languagedb::index()
@@ -124,22 +113,9 @@ void Languagedb::index()
         }
         entries_.push_back(entry);
     });
-    if (entries_.empty()) return;
-    // Slots hold entry numbers in 32 bits; a text that long is far beyond any language file.
-    if (entries_.size() >= std::numeric_limits<uint32_t>::max() / 2) throw std::length_error("language file too long");
-    firstEntry_.assign(std::bit_ceil(entries_.size() * 2), 0);
-    const size_t mask = firstEntry_.size() - 1;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const std::string_view key = entries_[i].Key;
-        for (size_t slot = hashOf(key) & mask;; slot = (slot + 1) & mask) {
-            uint32_t& held = firstEntry_[slot];
-            if (held == 0) {
-                held = static_cast<uint32_t>(i + 1);
-                break;
-            }
-            if (entries_[held - 1].Key == key) break;  // a later entry of a key already held
-        }
-    }
+    firstEntry_.reserve(entries_.size());
+    // try_emplace keeps the first entry of a key.
+    for (size_t i = 0; i < entries_.size(); ++i) firstEntry_.try_emplace(entries_[i].Key, i);
 }
 
 }  // namespace dv

@@ -6,11 +6,13 @@
 // Lines end at CR, LF or CR LF (one line end); a zero byte ends the text. Nothing is
 // trimmed. A line end at the very end adds no empty line; two line ends in a row give an
 // empty line, which is an entry like any other.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace dv {
@@ -49,10 +51,8 @@ private:
 
     std::unique_ptr<const std::string> text_;  // the decoded file; entries refer into it
     std::vector<LanguageEntry> entries_;       // in file order
-    // Open addressing over the keys, one slot per power of two at least twice the entries:
-    // 0 is an empty slot, k the entry k - 1, always the first entry of its key. One flat
-    // array, so a table of thousands of keys costs no allocation per key.
-    std::vector<uint32_t> firstEntry_;
+    // Each key (a view into text_) to the position in entries_ of its first entry.
+    std::unordered_map<std::string_view, size_t> firstEntry_;
 };
 
 // The lines of a language text by the rules above (up to the first zero byte), as views

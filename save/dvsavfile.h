@@ -34,6 +34,7 @@
 // Positions are offsets into the buffer. A file whose computed positions do not fall inside
 // it still loads, with the part concerned marked as not located; such a part can be neither
 // read nor edited. No field is ever read or written outside the buffer.
+#include "catalogues/equipment_slots.h"
 #include "platform/file_io.h"
 #include "platform/status.h"
 
@@ -49,7 +50,9 @@ namespace dv {
 class Dvsavfile {
 public:
     static constexpr int kSlotCount = 10;
-    static constexpr int kEditableSlots = 9;  // slot 9 is located but never shown or edited
+    // The slots before the last, which is located but never shown or edited.
+    static constexpr int kEditableSlots = kEquipmentSlotCount;
+    static_assert(kEditableSlots == kSlotCount - 1);
     static constexpr size_t kKeyFromEnd = 24;
     static constexpr size_t kKeyLength = 8;
     static constexpr size_t kSlotsBeforeKey = 88;

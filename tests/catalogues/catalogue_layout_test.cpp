@@ -145,6 +145,42 @@ TEST(TroopCatalogue, EveryTroopTakesSevenLinesWhateverTheyHold)
               (Entries{"trp_player=Player", "trp_guard=Town_Guard", "trp_\xE5\xA4\xA7=\xE5\xA4\xA7\xE5\xB0\x86"}));
 }
 
+// A troop's first line is `id name plural flags ...`; the flags are a decimal u32, and bit
+// 0x10 marks a hero.
+TEST(TroopCatalogue, FlagsAreTheFourthFieldOfTheFirstLine)
+{
+    TempFolder folder;
+    const std::string file =
+        "troopsfile version 2\n"
+        "6\n"
+        "trp_player Player Player 136314896 0 0 1 4 0\n\n\n\n\n\n\n"  // 0x8200010
+        "trp_recruit Recruit Recruits 4294967279 0 0 1\n\n\n\n\n\n\n"  // every bit but 0x10
+        "trp_lord Lord_Aldric Lord_Aldric 16\n\n\n\n\n\n\n"
+        "trp_short Short\n16\n\n\n\n\n\n"  // no plural and no flags: the next line is not read for them
+        "trp_huge Huge Huges 4294967312 0\n\n\n\n\n\n\n"  // 2^32 + 16: not a u32
+        "trp_hex Hex Hexes 0x10 0\n\n\n\n\n\n\n";
+    trpdb troops;
+    ASSERT_TRUE(troops.Load(test::narrowPath(folder.file("troops.txt", file))).ok());
+    ASSERT_EQ(troops.Count(), 6);
+
+    struct Case {
+        int32_t troop;
+        uint32_t flags;
+        bool hero;
+    };
+    const Case cases[] = {
+        {0, 136314896u, true}, {1, 4294967279u, false}, {2, 16u, true}, {3, 0u, false},
+        {4, 0u, false},        {5, 0u, false},          {-1, 0u, false}, {6, 0u, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.troop);
+        EXPECT_EQ(troops.flags(c.troop), c.flags);
+        EXPECT_EQ(troops.isHero(c.troop), c.hero);
+    }
+    EXPECT_EQ(troops.Name(4), "Huge");  // the entries still line up
+    EXPECT_EQ(troops.Id(5), "trp_hex");
+}
+
 TEST(ModifierCatalogue, OneEntryPerLfFromTheFirstTwoTokensOfEachLine)
 {
     struct Case {
@@ -247,9 +283,8 @@ TEST(Catalogues, HugeLineCountsInsideEntriesEndAtTheEndOfTheFile)
     }
 }
 
-// Entries are read from the file only as far as they are asked for. Asked for in any order,
-// through any look-up, after a move or before a language file, they are those a reading in
-// file order gives.
+// Entries asked for in any order, through any look-up, after a move or after a language file,
+// are those a reading in file order gives.
 TEST(Catalogues, EntriesAskedForInAnyOrderAreThoseReadInOrder)
 {
     // Items with and without factions numbers and with 0 to 3 further lines, CR LF; troops
@@ -298,7 +333,7 @@ TEST(Catalogues, EntriesAskedForInAnyOrderAreThoseReadInOrder)
     for (int32_t i = 0; i < moved.Count(); i += 7) EXPECT_EQ(moved.Id(i), ids[static_cast<size_t>(i)]) << i;
     EXPECT_EQ(moved.findId("itm_none"), -1);
 
-    // A language file before any entry was asked for translates every entry.
+    // A language file applied before any look-up translates every entry.
     itemdb translated;
     ASSERT_TRUE(translated.Load(itemFile).ok());
     int changed = 0;

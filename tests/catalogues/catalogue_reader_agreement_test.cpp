@@ -1,7 +1,6 @@
-// The catalogue reader finds token and line ends in 16-byte masks and lists line ends
-// ahead a 4096-byte span at a time. Here it is checked against the same rules written
-// plainly, a byte at a time, over texts that put tokens, numbers and line ends on every
-// side of those boundaries and near the end of the bytes.
+// The catalogue reader checked against the same rules written a byte at a time, over texts
+// that put tokens, numbers and line ends everywhere, long runs of line ends and whitespace,
+// and every kind of read right up to the end of the bytes.
 #include "catalogues/catalogue_reader.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +95,7 @@ private:
 };
 
 // Texts of tokens, numbers and whitespace of every kind, with the odd long token, long
-// line, run of empty lines and run of whitespace, so ends fall anywhere in a mask or span.
+// line, run of empty lines and run of whitespace.
 std::string makeText(std::mt19937& random, size_t approximateSize)
 {
     static constexpr std::string_view kWhitespace = " \t\n\v\f\r";
@@ -167,10 +166,9 @@ TEST(CatalogueReaderAgreement, ReadsAsThePlainRulesOverMixedTexts)
     }
 }
 
-TEST(CatalogueReaderAgreement, SkipsLinesAcrossSpansOfOnlyLineEnds)
+TEST(CatalogueReaderAgreement, SkipsLinesThroughARunOfOnlyLineEnds)
 {
-    // Far more line ends than one span lists, skipped in counts that end on, before and
-    // after its boundary.
+    // A long run of line ends, skipped in counts that end inside it, at its end and past it.
     const std::string text = std::string(10000, '\n') + "last";
     const ExactBytes bytes(text);
     for (int64_t first : {1, 4095, 4096, 4097, 8191, 9999, 10000, 10001}) {
@@ -185,7 +183,7 @@ TEST(CatalogueReaderAgreement, SkipsLinesAcrossSpansOfOnlyLineEnds)
     }
 }
 
-TEST(CatalogueReaderAgreement, TokensOfEveryLengthAroundTheMaskSize)
+TEST(CatalogueReaderAgreement, TokensOfEveryShortLengthEndingAtTheEndOfTheBytes)
 {
     // A token of each length from 1 to 40 after each amount of leading whitespace, ending
     // at the end of the bytes or before one more byte.

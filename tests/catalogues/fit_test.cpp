@@ -1,8 +1,12 @@
-// Which slot an item goes in and which modifiers it takes.
+// Which slot an item goes in and which modifiers it takes, and the sentences the window
+// and dvsav give for what does not fit.
 #include "catalogue_test_support.h"
 
+#include "catalogues/equipment_slots.h"
 #include "catalogues/modifier_fit.h"
 #include "catalogues/slot_fit.h"
+#include "save/dvsavfile.h"
+#include "support/save_builder.h"
 
 #include <string>
 
@@ -47,7 +51,7 @@ TEST(SlotFit, EachKindFitsTheSlotsThatTakeIt)
     };
     for (size_t value = 0; value < std::size(table); ++value) {
         const ItemFacts facts = factsOfKind(static_cast<ItemKind>(value));
-        for (int slot = 0; slot < kEditableSlots; ++slot) {
+        for (int slot = 0; slot < kEquipmentSlotCount; ++slot) {
             SCOPED_TRACE(std::string(kindWord(facts.kind)) + " in slot " + std::to_string(slot));
             const char expected = table[value][slot];
             const SlotFit fit = slotFit(facts, slot);
@@ -80,7 +84,7 @@ TEST(SlotFit, CatalogueItemsAndTheSentenceForAMisfit)
     EXPECT_EQ(slotFit(items, 0, 4), SlotFit::Misfit);
     EXPECT_EQ(slotFit(items, 2, 4), SlotFit::Unknown);
     EXPECT_EQ(slotFit(items, 3, 4), SlotFit::Unknown);  // outside the catalogue
-    for (int slot = 0; slot < kEditableSlots; ++slot) EXPECT_EQ(slotFit(items, -1, slot), SlotFit::Fits);
+    for (int slot = 0; slot < kEquipmentSlotCount; ++slot) EXPECT_EQ(slotFit(items, -1, slot), SlotFit::Fits);
 
     struct Case {
         int32_t item;
@@ -131,7 +135,8 @@ TEST(ModifierFit, CatalogueItemsAndTheSentenceForAModifierTheItemDoesNotTake)
     const Case cases[] = {
         {0, 1, false, "Hill_Pony does not take the modifier Lame"},
         {0, 3, false, "Hill_Pony does not take the modifier odd"},  // nothing but "%s": the id
-        {0, -56, false, "Hill_Pony does not take the modifier ????imod-56"},
+        {0, -56, false, "Hill_Pony does not take the modifier -56"},  // outside: its number
+        {0, 40, false, "Hill_Pony does not take the modifier 40"},
         {0, 0, true, ""},
         {0, 2, true, ""},
         {1, 1, true, ""},   // facts unknown
@@ -143,6 +148,73 @@ TEST(ModifierFit, CatalogueItemsAndTheSentenceForAModifierTheItemDoesNotTake)
         SCOPED_TRACE(std::to_string(c.item) + " with " + std::to_string(c.modifier));
         EXPECT_EQ(modifierFits(items, c.item, c.modifier), c.fits);
         EXPECT_EQ(modifierMisfitText(items, modifiers, c.item, c.modifier), c.text);
+    }
+}
+
+// The window (slot tooltips and the status line) and dvsav (show's marks, the edit warning and
+// the --strict refusal) take both sentences from slotProblems, the modifier as the save
+// holds it: a byte read as signed, so a stored 200 is -56.
+TEST(SlotProblems, WindowAndDvsavWordEveryCaseAlike)
+{
+    TempFolder folder;
+    itemdb items;
+    // Item 0 a horse taking modifier 2 only; item 1 head armour taking modifier 1 only;
+    // item 2 without facts.
+    ASSERT_TRUE(items
+                    .Load(test::narrowPath(folder.file(
+                        "items.txt", "itemsfile version 2\n3\n"
+                                     "itm_pony Hill_Pony Hill_Ponies 1 m 0 1 0 600 4 220.0 100 0 20 0 1 100 40 44 0 0 12 0\n 0\n"
+                                     "itm_helm Nasal_Helm Nasal_Helms 1 m 0 12 0 90 2 2.0 100 20 0 0 0 0 0 0 0 0 0 0\n 0\n"
+                                     "itm_odd Odd_Thing\n 0\n")))
+                    .ok());
+    itemmodiferdb modifiers;
+    ASSERT_TRUE(modifiers
+                    .Load(test::narrowPath(folder.file("modifiers.txt", "imod_plain %s 1.0 1.0\nimod_lame Lame_%s 0.4 1.0\n"
+                                                                        "imod_spirited Spirited_%s 1.2 0.6\n")))
+                    .ok());
+
+    struct Case {
+        const char* what;
+        int32_t item;
+        uint8_t storedModifier;  // the byte in the save
+        int slot;
+        const char* misfit;
+        const char* modifierMisfit;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"helmet, stored modifier 200", 1, 200, 4, "", "Nasal_Helm does not take the modifier -56",
+         "Nasal_Helm does not take the modifier -56"},
+        {"helmet, stored modifier 255", 1, 255, 4, "", "Nasal_Helm does not take the modifier -1",
+         "Nasal_Helm does not take the modifier -1"},
+        {"helmet, modifier it takes", 1, 1, 4, "", "", ""},
+        {"helmet, modifier past the catalogue", 1, 40, 4, "", "Nasal_Helm does not take the modifier 40",
+         "Nasal_Helm does not take the modifier 40"},
+        {"helmet, modifier past the bits", 1, 100, 4, "", "", ""},
+        {"horse on the head, modifier it does not take", 0, 1, 4, "Hill_Pony is a horse, not head armour",
+         "Hill_Pony does not take the modifier Lame",
+         "Hill_Pony is a horse, not head armour; Hill_Pony does not take the modifier Lame"},
+        {"horse as a weapon, plain", 0, 0, 0, "Hill_Pony is a horse, not a weapon", "",
+         "Hill_Pony is a horse, not a weapon"},
+        {"helmet on the horse, stored modifier 200", 1, 200, 8, "Nasal_Helm is head armour, not a horse",
+         "Nasal_Helm does not take the modifier -56",
+         "Nasal_Helm is head armour, not a horse; Nasal_Helm does not take the modifier -56"},
+        {"no facts, stored modifier 200", 2, 200, 4, "", "Odd_Thing does not take the modifier -56",
+         "Odd_Thing does not take the modifier -56"},
+        {"empty slot, stored modifier 200", -1, 200, 4, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::SaveBuilder builder;
+        builder.slot(c.slot, {.item = c.item, .modifier = c.storedModifier});
+        Dvsavfile save;
+        save.LoadBytes(builder.build(), "sg00.sav");
+        ASSERT_TRUE(save.slotsLocated());
+        const SlotProblems problems =
+            slotProblems(items, modifiers, save.slotItem(c.slot), save.slotModifier(c.slot), c.slot);
+        EXPECT_EQ(problems.misfit, c.misfit);
+        EXPECT_EQ(problems.modifierMisfit, c.modifierMisfit);
+        EXPECT_EQ(problems.sentence(), c.sentence);
     }
 }
 

@@ -176,7 +176,7 @@ TEST(DvsavShowMarks, TextShowsNamesAsTheGameDoesAndMarksWhatDoesNotFit)
         "slot 2 weapon3: Fine_Long_Sword (item 1, modifier 2)  "
         "[modifier does not fit: Long_Sword does not take the modifier Fine]\n",
         "slot 4 head: ????imod-56_Nasal_Helm (item 2, modifier -56)  "
-        "[modifier does not fit: Nasal_Helm does not take the modifier ????imod-56]\n",
+        "[modifier does not fit: Nasal_Helm does not take the modifier -56]\n",
         "slot 5 body: Fine_Courser (item 3, modifier 2)  [does not fit: Courser is a horse, not body armour]\n",
         "slot 8 horse: (empty)\n",
     };
