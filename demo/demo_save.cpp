@@ -240,8 +240,9 @@ public:
             if (!slotsSeen_.contains(k)) return "no line for slot " + std::to_string(k);
         }
         if (out_.partyRecord) {
-            for (std::string_view older : {"marker_rest", "run", "before_stacks"})
+            for (std::string_view older : {"marker_rest", "run"})
                 if (seen_.contains(std::string(older))) return "party_record takes the place of " + std::string(older);
+            if (!out_.beforeStacks.empty()) return "party_record takes the place of before_stacks";
         } else {
             for (std::string_view required : {"marker_rest", "run"})
                 if (!seen_.contains(std::string(required))) return "no " + std::string(required) + " line (or party_record)";

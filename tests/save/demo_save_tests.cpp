@@ -574,6 +574,8 @@ const RejectedCase kRejectedRecords[] = {
     {"a flag word other than prisoners", "4 0 prisoners", "4 0 captives", "\"captives\" is not \"prisoners\""},
     {"the older lines beside the party's record", "party_record 2 Ada", "party_record 2 Ada\nrun Band",
      "party_record takes the place of run"},
+    {"the older 86 bytes beside the party's record", "party_record 2 Ada", "party_record 2 Ada\nbefore_stacks 00",
+     "party_record takes the place of before_stacks"},
     {"a header without the player's name", "player_name Ada\n", "", "the header has no player_name line"},
     {"a name without a header", "header 1168 7 30.5\n", "", "save_name and player_name belong to a header line"},
     {"an unknown version", "header 1168", "header 1000", "\"1000\" is not a valid version (1100 or 1168)"},
