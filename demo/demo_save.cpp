@@ -1,10 +1,15 @@
 #include "demo/demo_save.h"
 
+#include "platform/codepage.h"
+
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 
 namespace dv::demo {
 namespace {
@@ -52,6 +57,23 @@ bool parseBounded(std::string_view word, int64_t low, int64_t high, T& value)
     return true;
 }
 
+// A decimal number filling the whole word, finite.
+bool parseFloat(std::string_view word, float& value)
+{
+    const char* end = word.data() + word.size();
+    auto [stop, error] = std::from_chars(word.data(), end, value);
+    return error == std::errc() && stop == end && std::isfinite(value);
+}
+
+// Hex digits after "0x", filling the whole word.
+bool parseHexWord(std::string_view word, uint32_t& value)
+{
+    if (!word.starts_with("0x") || word.size() == 2) return false;
+    const char* end = word.data() + word.size();
+    auto [stop, error] = std::from_chars(word.data() + 2, end, value, 16);
+    return error == std::errc() && stop == end;
+}
+
 // Exactly two hex digits.
 bool parseHexByte(std::string_view word, uint8_t& value)
 {
@@ -73,6 +95,12 @@ public:
     std::string_view value(size_t i) const { return words_.at(i + 1); }
     // Everything after the setting name, without blanks at either end.
     std::string_view rest() const { return trim(trim(text_).substr(name().size())); }
+    // Everything from value i on (empty when there is none), without blanks at either end.
+    std::string_view restFrom(size_t i) const
+    {
+        if (i >= values()) return {};
+        return trim(text_.substr(static_cast<size_t>(value(i).data() - text_.data())));
+    }
 
     template <size_t N>
     bool hexBytes(size_t from, std::array<uint8_t, N>& out, std::string& problem) const
@@ -101,6 +129,14 @@ std::string badValue(std::string_view what, std::string_view word)
     return "\"" + std::string(word) + "\" is not a valid " + std::string(what);
 }
 
+// A name as the game stores it: UTF-8 the editor reads, of at most kMaxNameLength bytes.
+std::string nameProblem(std::string_view what, std::string_view name)
+{
+    if (name.size() > kMaxNameLength) return std::string(what) + " is longer than " + std::to_string(kMaxNameLength) + " bytes";
+    if (!codepage::utf8ToUtf16(name)) return std::string(what) + " is not valid UTF-8 of up to three bytes a character";
+    return {};
+}
+
 // Applies one line to the description; an empty result means success.
 class DescriptionParser {
 public:
@@ -109,12 +145,29 @@ public:
     std::string apply(const Line& line)
     {
         std::string_view name = line.name();
-        bool repeatable = name == "slot" || name == "bag" || name == "stack" || name == "before_stacks";
+        bool repeatable = name == "slot" || name == "bag" || name == "stack" || name == "before_stacks" || name == "character";
         if (!repeatable && !seen_.insert(std::string(name)).second)
             return std::string(name) + " is given twice";
 
         std::string problem;
-        if (name == "seed") {
+        if (name == "header") {
+            return header(line);
+        } else if (name == "save_name" || name == "player_name") {
+            std::string text(line.rest());
+            if (std::string bad = nameProblem(std::string("the ") + (name == "save_name" ? "save's" : "player's") + " name", text);
+                !bad.empty())
+                return bad;
+            (name == "save_name" ? saveName_ : playerName_) = std::move(text);
+        } else if (name == "party_record") {
+            PartyRecordSpec record;
+            if (line.values() < 1 || !parseNumber(line.value(0), record.faction))
+                return "party_record takes a faction and the name";
+            record.name = std::string(line.restFrom(1));
+            if (std::string bad = nameProblem("the party's name", record.name); !bad.empty()) return bad;
+            out_.partyRecord = std::move(record);
+        } else if (name == "character") {
+            return character(line);
+        } else if (name == "seed") {
             if (line.values() != 1 || !parseNumber(line.value(0), out_.seed)) return "seed takes one unsigned number";
         } else if (name == "key") {
             if (!line.hexBytes(0, out_.key, problem)) return problem;
@@ -151,10 +204,19 @@ public:
             }
         } else if (name == "stack") {
             return stack(line);
-        } else if (name == "party_end") {
+        } else if (name == "party_end" || name == "party_end_float") {
+            if (seen_.contains(name == "party_end" ? "party_end_float" : "party_end"))
+                return "party_end and party_end_float are both given";
             if (line.values() != 1 && line.values() != 1 + kPartyEndRest)
-                return "party_end takes a troop value and, optionally, 12 hex bytes";
-            if (!parseNumber(line.value(0), out_.partyEnd)) return badValue("troop value", line.value(0));
+                return std::string(name) + " takes a value and, optionally, 12 hex bytes";
+            if (name == "party_end") {
+                if (!parseNumber(line.value(0), out_.partyEnd)) return badValue("troop value", line.value(0));
+            } else {
+                float value = 0;
+                if (!parseFloat(line.value(0), value)) return badValue("float", line.value(0));
+                out_.partyEndFloat = value;
+                out_.partyEnd = std::bit_cast<int32_t>(value);
+            }
             if (line.values() > 1) {
                 std::array<uint8_t, kPartyEndRest> rest {};
                 if (!line.hexBytes(1, rest, problem)) return problem;
@@ -166,22 +228,109 @@ public:
         return {};
     }
 
-    // What the whole description still lacks; empty when complete.
-    std::string missing() const
+    // What the whole description still lacks, or what of it does not go together; empty
+    // when complete. Completes the header from its name lines.
+    std::string finish()
     {
-        for (std::string_view required : {"seed", "key", "order", "opaque", "slot_gap", "marker_rest", "run", "party_end"}) {
+        for (std::string_view required : {"seed", "key", "order", "opaque", "slot_gap"}) {
             if (!seen_.contains(std::string(required))) return "no " + std::string(required) + " line";
         }
+        if (!seen_.contains("party_end") && !seen_.contains("party_end_float")) return "no party_end or party_end_float line";
         for (int k = 0; k < kSlotCount; ++k) {
             if (!slotsSeen_.contains(k)) return "no line for slot " + std::to_string(k);
         }
-        if (out_.beforeStacks.size() != kBeforeStacks)
-            return "before_stacks holds " + std::to_string(out_.beforeStacks.size()) + " bytes, not " +
-                   std::to_string(kBeforeStacks);
+        if (out_.partyRecord) {
+            for (std::string_view older : {"marker_rest", "run"})
+                if (seen_.contains(std::string(older))) return "party_record takes the place of " + std::string(older);
+            if (!out_.beforeStacks.empty()) return "party_record takes the place of before_stacks";
+        } else {
+            for (std::string_view required : {"marker_rest", "run"})
+                if (!seen_.contains(std::string(required))) return "no " + std::string(required) + " line (or party_record)";
+            if (out_.beforeStacks.size() != kBeforeStacks)
+                return "before_stacks holds " + std::to_string(out_.beforeStacks.size()) + " bytes, not " +
+                       std::to_string(kBeforeStacks);
+        }
+        if (out_.header) {
+            for (std::string_view required : {"save_name", "player_name"})
+                if (!seen_.contains(std::string(required))) return "the header has no " + std::string(required) + " line";
+            out_.header->saveName = saveName_;
+            out_.header->playerName = playerName_;
+        } else if (seen_.contains("save_name") || seen_.contains("player_name")) {
+            return "save_name and player_name belong to a header line";
+        }
+        if (!characterSeen_.empty()) {
+            for (std::string_view required :
+                 {"flags", "level", "gold", "experience", "hit_points", "faction", "attributes", "proficiencies"})
+                if (!characterSeen_.contains(std::string(required)))
+                    return "the character has no \"character " + std::string(required) + "\" line";
+        }
         return {};
     }
 
 private:
+    std::string header(const Line& line)
+    {
+        HeaderSpec header;
+        if (line.values() != 3) return "header takes: version level hours";
+        if (!parseNumber(line.value(0), header.version) || (header.version != 1100 && header.version != 1168))
+            return badValue("version (1100 or 1168)", line.value(0));
+        if (!parseNumber(line.value(1), header.level)) return badValue("level", line.value(1));
+        if (!parseFloat(line.value(2), header.hours) || header.hours < 0) return badValue("number of hours", line.value(2));
+        out_.header = header;
+        return {};
+    }
+
+    // "character FIELD values": one line a field, one a skill or note.
+    std::string character(const Line& line)
+    {
+        if (line.values() < 1) return "character takes a field and its values";
+        const std::string field(line.value(0));
+        CharacterSpec& c = out_.character ? *out_.character : out_.character.emplace();
+        std::string key = field;
+        if ((field == "skill" || field == "note") && line.values() >= 2) key += " " + std::string(line.value(1));
+        if (!characterSeen_.insert(key).second) return "character " + key + " is given twice";
+
+        const auto one = [&](auto& value) -> std::string {
+            if (line.values() != 2 || !parseNumber(line.value(1), value)) return "character " + field + " takes one whole number";
+            return {};
+        };
+        if (field == "flags") {
+            if (line.values() != 2 || !parseHexWord(line.value(1), c.flags)) return "character flags takes one 0x hex number";
+        } else if (field == "level") {
+            return one(c.level);
+        } else if (field == "gold") {
+            return one(c.gold);
+        } else if (field == "experience") {
+            return one(c.experience);
+        } else if (field == "faction") {
+            return one(c.faction);
+        } else if (field == "hit_points") {
+            if (line.values() != 2 || !parseFloat(line.value(1), c.hitPoints)) return "character hit_points takes one number";
+        } else if (field == "attributes") {
+            if (line.values() != 1 + kAttributes) return "character attributes takes 4 whole numbers";
+            for (size_t i = 0; i < c.attributes.size(); ++i)
+                if (!parseNumber(line.value(1 + i), c.attributes[i])) return badValue("attribute", line.value(1 + i));
+        } else if (field == "proficiencies") {
+            if (line.values() != 1 + kProficiencies) return "character proficiencies takes 7 numbers";
+            for (size_t i = 0; i < c.proficiencies.size(); ++i)
+                if (!parseFloat(line.value(1 + i), c.proficiencies[i])) return badValue("proficiency", line.value(1 + i));
+        } else if (field == "skill") {
+            int s = 0;
+            if (line.values() != 3) return "character skill takes: skill level";
+            if (!parseBounded(line.value(1), 0, kSkills - 1, s)) return badValue("skill (0 to 41)", line.value(1));
+            if (!parseBounded(line.value(2), 0, 15, c.skills[static_cast<size_t>(s)]))
+                return badValue("skill level (0 to 15)", line.value(2));
+        } else if (field == "note") {
+            int n = 0;
+            if (line.values() < 2 || !parseBounded(line.value(1), 0, kNotes - 1, n))
+                return "character note takes a note number (0 to 15) and its text";
+            c.notes[static_cast<size_t>(n)] = std::string(line.restFrom(2));
+        } else {
+            return "unknown character field \"" + field + "\"";
+        }
+        return {};
+    }
+
     std::string slot(const Line& line)
     {
         if (line.values() != 5) return "slot takes: index item aux byte6 modifier";
@@ -213,12 +362,19 @@ private:
 
     std::string stack(const Line& line)
     {
-        if (line.values() != 2 && line.values() != 2 + kStackRest)
-            return "stack takes a troop, a count and, optionally, 8 hex bytes";
+        const size_t n = line.values();
+        if (n != 2 && n != 3 && n != 4 && n != 2 + kStackRest)
+            return "stack takes a troop, a count and either the wounded (and \"prisoners\") or 8 hex bytes";
         StackSpec stack;
         if (!parseNumber(line.value(0), stack.troop)) return badValue("troop index", line.value(0));
         if (!parseNumber(line.value(1), stack.count)) return badValue("count", line.value(1));
-        if (line.values() > 2) {
+        if (n == 3 || n == 4) {
+            int32_t wounded = 0;
+            if (!parseNumber(line.value(2), wounded)) return badValue("number of wounded", line.value(2));
+            stack.wounded = wounded;
+            if (n == 4 && line.value(3) != "prisoners") return "\"" + std::string(line.value(3)) + "\" is not \"prisoners\"";
+            stack.prisoners = n == 4;
+        } else if (n > 2) {
             std::array<uint8_t, kStackRest> rest {};
             std::string problem;
             if (!line.hexBytes(2, rest, problem)) return problem;
@@ -232,6 +388,9 @@ private:
     std::set<std::string> seen_;
     std::set<int> slotsSeen_;
     std::set<int> bagSeen_;
+    std::set<std::string> characterSeen_;
+    std::string saveName_;
+    std::string playerName_;
 };
 
 // ---- building -----------------------------------------------------------------------------
@@ -283,7 +442,7 @@ Status parseDescription(std::string_view text, const std::string& fileName, Save
         if (std::string problem = parser.apply(line); !problem.empty())
             return Status::failure(fileName, "line " + std::to_string(number) + ": " + problem);
     }
-    if (std::string problem = parser.missing(); !problem.empty()) return Status::failure(fileName, problem);
+    if (std::string problem = parser.finish(); !problem.empty()) return Status::failure(fileName, problem);
     out = std::move(parsed);
     return Status::success();
 }
@@ -297,17 +456,67 @@ Status readDescription(const std::filesystem::path& file, SaveDescription& out)
     return parseDescription(text, file.string(), out);
 }
 
+namespace {
+
+// What keeps the description from giving the layout it promises; empty when nothing does.
+std::string layoutProblem(const SaveDescription& d)
+{
+    if (!d.partyRecord) {
+        // Without the party's record the party ends where a walk stops.
+        if (d.partyEnd < 0) return "the party's end value must not be negative";
+        for (size_t i = 0; i < d.stacks.size(); ++i) {
+            if (d.stacks[i].troop >= d.partyEnd)
+                return "stack " + std::to_string(i) + "'s troop " + std::to_string(d.stacks[i].troop) +
+                       " is not below the party's end value " + std::to_string(d.partyEnd);
+        }
+        if (d.run.find('\0') != std::string::npos) return "the run holds a zero byte";
+        if (d.beforeStacks.size() != kBeforeStacks)
+            return "the bytes before the stacks must number " + std::to_string(kBeforeStacks);
+    } else {
+        const size_t before = d.order == BlockOrder::PartyFirst ? d.opaque[0] : d.opaque[1];
+        if (before < 4) return "the party's record needs at least 4 opaque bytes before it";
+    }
+    bool prisonersSeen = false;
+    for (size_t i = 0; i < d.stacks.size(); ++i) {
+        const StackSpec& stack = d.stacks[i];
+        if (!stack.wounded) continue;
+        if (*stack.wounded < 0 || *stack.wounded > stack.count)
+            return "stack " + std::to_string(i) + " has " + std::to_string(*stack.wounded) + " wounded, not 0 to its count " +
+                   std::to_string(stack.count);
+        if (prisonersSeen && !stack.prisoners)
+            return "stack " + std::to_string(i) + " is a member after a prisoner stack; prisoners come last";
+        prisonersSeen = prisonersSeen || stack.prisoners;
+    }
+    if (d.character) {
+        if (!d.bag) return "the character's record ends where the bag starts: give bag lines";
+        // Its face code is written over the last 8 bytes before the key's last copy.
+        if (d.opaque[2] < kSlotGap) return "the character needs at least 8 opaque bytes after the second block";
+    }
+    return {};
+}
+
+test::SaveBuilder::Character characterOf(const CharacterSpec& c)
+{
+    test::SaveBuilder::Character out;
+    out.attributes = c.attributes;
+    out.proficiencies = c.proficiencies;
+    out.skillWords = {};
+    for (size_t s = 0; s < c.skills.size(); ++s) out.skillWords[s / 8] |= static_cast<uint32_t>(c.skills[s]) << (4 * (s % 8));
+    out.notes = c.notes;
+    out.flags = c.flags;
+    out.level = c.level;
+    out.gold = c.gold;
+    out.experience = c.experience;
+    out.hitPoints = c.hitPoints;
+    out.faction = c.faction;
+    return out;
+}
+
+}  // namespace
+
 Status buildSave(const SaveDescription& d, const std::string& fileName, DemoSave& out)
 {
-    if (d.partyEnd < 0) return Status::failure(fileName, "the party's end value must not be negative");
-    for (size_t i = 0; i < d.stacks.size(); ++i) {
-        if (d.stacks[i].troop >= d.partyEnd)
-            return Status::failure(fileName, "stack " + std::to_string(i) + "'s troop " + std::to_string(d.stacks[i].troop) +
-                                                 " is not below the party's end value " + std::to_string(d.partyEnd));
-    }
-    if (d.run.find('\0') != std::string::npos) return Status::failure(fileName, "the run holds a zero byte");
-    if (d.beforeStacks.size() != kBeforeStacks)
-        return Status::failure(fileName, "the bytes before the stacks must number " + std::to_string(kBeforeStacks));
+    if (std::string problem = layoutProblem(d); !problem.empty()) return Status::failure(fileName, problem);
 
     test::SaveBuilder builder;
     builder.seed(d.seed)
@@ -319,10 +528,28 @@ Status buildSave(const SaveDescription& d, const std::string& fileName, DemoSave
         .padding(test::Part::opaque(d.opaque[2]))
         .tail(givenOrOpaque(d.tail))
         .gap(bytesOf(d.slotGap))
-        .markerRest(std::string(kPartyMarker.substr(kComparedMarker.size())) + bytesOf(d.markerRest))
-        .run(d.run)
-        .filler86(std::string(d.beforeStacks.begin(), d.beforeStacks.end()))
         .terminator(d.partyEnd, givenOrOpaque(d.partyEndRest));
+    if (d.header) {
+        test::SaveBuilder::Header header;
+        header.version = d.header->version;
+        header.saveName = d.header->saveName;
+        header.playerName = d.header->playerName;
+        header.level = d.header->level;
+        header.hours = d.header->hours;
+        header.rest.clear();  // the opaque bytes follow
+        builder.header(std::move(header));
+    }
+    if (d.partyRecord) {
+        test::SaveBuilder::PartyRecord party;
+        party.name = d.partyRecord->name;
+        party.faction = d.partyRecord->faction;
+        builder.partyRecord(std::move(party));
+    } else {
+        builder.markerRest(std::string(kPartyMarker.substr(kComparedMarker.size())) + bytesOf(d.markerRest))
+            .run(d.run)
+            .filler86(std::string(d.beforeStacks.begin(), d.beforeStacks.end()));
+    }
+    if (d.character) builder.character(characterOf(*d.character));
     const auto record = [](const SlotSpec& slot) {
         return test::SaveBuilder::Slot {.item = slot.item, .aux = slot.aux, .byte6 = slot.byte6, .modifier = slot.modifier};
     };
@@ -333,9 +560,19 @@ Status buildSave(const SaveDescription& d, const std::string& fileName, DemoSave
         builder.noBag();
     }
     std::vector<test::SaveBuilder::Stack> stacks;
-    for (const StackSpec& stack : d.stacks) stacks.push_back({stack.troop, stack.count, givenOrOpaque(stack.rest)});
+    for (const StackSpec& stack : d.stacks) {
+        std::optional<test::Part> rest =
+            stack.wounded ? test::SaveBuilder::woundedAndFlags(*stack.wounded, stack.prisoners ? kPrisoners : 0)
+                          : givenOrOpaque(stack.rest);
+        stacks.push_back({stack.troop, stack.count, std::move(rest)});
+    }
     builder.stacks(std::move(stacks));
-    std::string bytes = builder.build();
+    std::string bytes;
+    try {
+        bytes = builder.build();
+    } catch (const std::invalid_argument& error) {
+        return Status::failure(fileName, error.what());
+    }
     const SaveLayout& at = builder.layout();
 
     // A reader takes the first occurrence of each pattern, so any other copy would move

@@ -44,11 +44,13 @@ int main(int argc, char** argv)
     }
 
     const dv::demo::SaveLayout& at = save.layout;
+    const std::string header = parsed.header ? "header, " : "no header, ";
+    const std::string character = at.characterStart ? "character at " + std::to_string(*at.characterStart) + ", " : std::string();
     const std::string bag = at.bagStart ? "bag at " + std::to_string(*at.bagStart) + ", " : std::string("no bag, ");
-    std::printf("%s: %zu bytes; %sslots at %zu, key at %zu and %zu; marker at %zu, zero byte at %zu, "
+    std::printf("%s: %zu bytes; %s%s%sslots at %zu, key at %zu and %zu; marker at %zu, zero byte at %zu, "
                 "%zu stacks at %zu, party end at %zu\n",
-                output.filename().string().c_str(), at.size, bag.c_str(), *at.equipStart, *at.keyFirst,
-                at.size - dv::demo::kTailLength - dv::demo::kKeyLength, *at.marker, *at.zero, parsed.stacks.size(),
-                *at.partyStart, *at.partyEnd);
+                output.filename().string().c_str(), at.size, header.c_str(), character.c_str(), bag.c_str(), *at.equipStart,
+                *at.keyFirst, at.size - dv::demo::kTailLength - dv::demo::kKeyLength, *at.marker, *at.zero,
+                parsed.stacks.size(), *at.partyStart, *at.partyEnd);
     return 0;
 }

@@ -10,8 +10,10 @@
 #include "demo/demo_save.h"
 #include "lang/languagedb.h"
 #include "platform/paths.h"
+#include "save/character_record.h"
 #include "save/dvsavfile.h"
 #include "save/save_document.h"
+#include "save/save_header.h"
 #include "support/narrow_set_scope.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
@@ -19,9 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,18 +64,40 @@ void loadModule(const std::string& module, Catalogues& out)
     ASSERT_TRUE(status) << status.message();
 }
 
+// The flags of the module's first troop (the player's) as its troops.txt gives them: the
+// fourth word of its first entry, "0x..." in hex.
+uint32_t firstTroopFlags(const std::string& module)
+{
+    std::ifstream in(kGameFolder / "Modules" / module / "troops.txt");
+    std::string line, id, name, plural, flags;
+    std::getline(in, line);  // "troopsfile version 2"
+    std::getline(in, line);  // the count
+    in >> id >> name >> plural >> flags;
+    size_t used = 0;
+    const unsigned long value = flags.starts_with("0x") ? std::stoul(flags, &used, 16) : 0;
+    if (id != "trp_player" || used != flags.size() || used == 0)
+        throw std::runtime_error(module + "'s first troop holds no flags: " + id + " " + flags);
+    return static_cast<uint32_t>(value);
+}
+
 // ---- the saves ----------------------------------------------------------------------------
 
 struct DemoSaveCase {
     const char* module;
     const char* name;
     bool bag;  // the 768 bytes before the slots are a bag; otherwise the editor refuses them
+    bool header;
+    const char* characterProblem;  // part of why the character is not located; none when it is
 };
 
 void PrintTo(const DemoSaveCase& c, std::ostream* out) { *out << c.module << "/" << c.name; }
 
 const DemoSaveCase kDemoSaves[] = {
-    {"Vale", "sg00", true}, {"Vale", "sg01", true}, {"Trial", "sg00", false}, {"Marches", "sg00", true}};
+    {"Vale", "sg00", true, true, nullptr},
+    {"Vale", "sg01", true, true, nullptr},
+    // The older kind: no header, no party's record, no bag, so no character either.
+    {"Trial", "sg00", false, false, "the bag and the equipment were not located"},
+    {"Marches", "sg00", true, true, "the level before the bag (8) differs from the header's (9)"}};
 
 class DemoSaveFile : public ::testing::TestWithParam<DemoSaveCase> {
 protected:
@@ -127,14 +154,79 @@ TEST_P(DemoSaveFile, EditorFindsTheDescribedSlotsAndStacks)
         EXPECT_LT(static_cast<int>(slot.modifier), module.modifiers.Count());
     }
 
+    // The party's record bounds the party by its stored count; the older kind by the walk,
+    // which the value after the last stack ends.
+    if (description.partyRecord) {
+        EXPECT_EQ(image.partyBound(), Dvsavfile::PartyBound::Stored);
+        EXPECT_EQ(image.storedStacks(), static_cast<int>(description.stacks.size()));
+    } else {
+        EXPECT_EQ(image.partyBound(), Dvsavfile::PartyBound::Walk);
+        EXPECT_GE(description.partyEnd, module.troops.Count());
+    }
     ASSERT_EQ(image.IndexParty(module.troops.Count()), static_cast<int>(description.stacks.size()));
     for (size_t i = 0; i < description.stacks.size(); ++i) {
+        const demo::StackSpec& stack = description.stacks[i];
+        const int at = static_cast<int>(i);
         SCOPED_TRACE("stack " + std::to_string(i));
-        EXPECT_EQ(image.stackTroop(static_cast<int>(i)), description.stacks[i].troop);
-        EXPECT_EQ(image.stackCount(static_cast<int>(i)), description.stacks[i].count);
-        EXPECT_GE(description.stacks[i].troop, 0);
+        EXPECT_EQ(image.stackTroop(at), stack.troop);
+        EXPECT_EQ(image.stackCount(at), stack.count);
+        EXPECT_GE(stack.troop, 0);
+        if (!stack.wounded) continue;
+        EXPECT_EQ(image.stackWounded(at), *stack.wounded);
+        EXPECT_EQ(image.stackFlags(at), stack.prisoners ? Dvsavfile::kPrisonerFlag : 0u);
     }
-    EXPECT_GE(description.partyEnd, module.troops.Count());
+}
+
+TEST_P(DemoSaveFile, EditorReadsTheDescribedHeaderAndLocatesTheCharacterOrSaysWhy)
+{
+    demo::SaveDescription description;
+    Status status = demo::readDescription(descriptionFile(), description);
+    ASSERT_TRUE(status) << status.message();
+    demo::DemoSave built;
+    ASSERT_TRUE(demo::buildSave(description, descriptionFile().string(), built));
+    ASSERT_EQ(description.header.has_value(), GetParam().header);
+    Catalogues module;
+    ASSERT_NO_FATAL_FAILURE(loadModule(GetParam().module, module));
+
+    SaveDocument document;
+    CatalogueCounts counts {module.items.Count(), module.modifiers.Count(), module.troops.Count()};
+    counts.firstTroopFlags = firstTroopFlags(GetParam().module);
+    status = document.load(builtFile().string(), counts);
+    ASSERT_TRUE(status) << status.message();
+
+    if (description.header) {
+        const demo::HeaderSpec& given = *description.header;
+        ASSERT_TRUE(document.header());
+        EXPECT_EQ(*document.header(), (SaveHeader {given.version, given.saveName, given.playerName, given.level, given.hours,
+                                                    static_cast<uint64_t>(static_cast<double>(given.hours) * 100000.0)}));
+    } else {
+        EXPECT_FALSE(document.header());
+    }
+
+    const CharacterRecord& character = document.character();
+    if (GetParam().characterProblem) {
+        EXPECT_FALSE(character.located());
+        EXPECT_NE(character.problem().find(GetParam().characterProblem), std::string::npos) << character.problem();
+        return;
+    }
+    ASSERT_TRUE(description.character);
+    ASSERT_TRUE(character.located()) << character.problem();
+    EXPECT_EQ(character.start(), built.layout.characterStart);
+    size_t notesText = 0;
+    for (const std::string& note : description.character->notes) notesText += note.size();
+    EXPECT_EQ(character.start() + notesText, *built.layout.equipStart - CharacterLayout::kStartBeforeEquipment);
+
+    const demo::CharacterSpec& given = *description.character;
+    const CharacterValues values = document.characterValues();
+    EXPECT_EQ(values.flags, given.flags);
+    EXPECT_EQ(values.level, given.level);
+    EXPECT_EQ(values.gold, given.gold);
+    EXPECT_EQ(values.experience, given.experience);
+    EXPECT_EQ(values.hitPoints, given.hitPoints);
+    EXPECT_EQ(values.faction, given.faction);
+    EXPECT_EQ(values.attributes, given.attributes);
+    EXPECT_EQ(values.proficiencies, given.proficiencies);
+    EXPECT_EQ(values.skills, given.skills);
 }
 
 TEST_P(DemoSaveFile, EditorFindsTheDescribedBagOrRefusesTheRegion)
@@ -181,7 +273,7 @@ TEST(DemoSaveContents, Sg00OfValeHoldsTheCompanyOnTheRoad)
     ASSERT_NO_FATAL_FAILURE(loadModule("Vale", vale));
     Dvsavfile image;
     ASSERT_TRUE(image.Load((kDocuments / "Dremvale Savegames/Vale/sg00.sav").string()));
-    ASSERT_EQ(image.IndexParty(vale.troops.Count()), 7);
+    ASSERT_EQ(image.IndexParty(vale.troops.Count()), 8);
 
     // As the game names them: the modifier's "%s" takes the item's name.
     const std::vector<std::string> slots = {"Balanced_Long_Sword", "Thick_Kite_Shield",       "Hunting_Bow",
@@ -191,14 +283,28 @@ TEST(DemoSaveContents, Sg00OfValeHoldsTheCompanyOnTheRoad)
         EXPECT_EQ(shownItemName(vale.items, vale.modifiers, image.slotItem(k), image.slotModifier(k)),
                   slots[static_cast<size_t>(k)])
             << "slot " << k;
-    const std::vector<std::pair<std::string, int>> party = {{"Player", 1},        {"Aldra", 1},
-                                                            {"Vale_Spearman", 24}, {"Vale_Archer", 18},
-                                                            {"Vale_Squire", 6},    {"Mercenary_Swordsman", 9},
-                                                            {"Peasant", 12}};
+    // The player's own record is the party's record's; the stacks start with the companion,
+    // and the swordsmen are both members and prisoners.
+    struct Stack {
+        std::string troop;
+        int count;
+        int wounded;
+        bool prisoners;
+    };
+    const Stack party[] = {{"Aldra", 1, 0, false},         {"Vale_Spearman", 24, 5, false},
+                           {"Vale_Archer", 18, 3, false},  {"Vale_Squire", 6, 0, false},
+                           {"Mercenary_Swordsman", 9, 4, false}, {"Peasant", 12, 2, false},
+                           {"Forest_Bandit", 5, 2, true},  {"Mercenary_Swordsman", 3, 1, true}};
     for (int i = 0; i < image.PartyStacks(); ++i) {
-        EXPECT_EQ(vale.troops.Name(image.stackTroop(i)), party[static_cast<size_t>(i)].first) << "stack " << i;
-        EXPECT_EQ(image.stackCount(i), party[static_cast<size_t>(i)].second) << "stack " << i;
+        const Stack& expected = party[static_cast<size_t>(i)];
+        SCOPED_TRACE("stack " + std::to_string(i));
+        EXPECT_EQ(vale.troops.Name(image.stackTroop(i)), expected.troop);
+        EXPECT_EQ(image.stackCount(i), expected.count);
+        EXPECT_EQ(image.stackWounded(i), expected.wounded);
+        EXPECT_EQ((image.stackFlags(i) & Dvsavfile::kPrisonerFlag) != 0, expected.prisoners);
     }
+    // After the last stack the game's float, 5.897: read as a troop, far beyond the module's.
+    EXPECT_EQ(test::getLe32(image.bytes(), *image.PartyStart() + 16 * 8), std::bit_cast<int32_t>(5.897f));
 
     // The bag: arrows and a shield partly used, spare arms and armour, a pack mule.
     struct BagRecord {
@@ -219,6 +325,59 @@ TEST(DemoSaveContents, Sg00OfValeHoldsTheCompanyOnTheRoad)
     }
 }
 
+// Together the demo saves hold every kind of record a real save holds, and the cases a reader
+// must get right: a save of the older kind, notes with text, 0.0 after the last stack, a
+// character that is not trusted.
+TEST(DemoSaveContents, TheSavesTogetherHoldWhatRealSavesHold)
+{
+    int withHeader = 0, withoutHeader = 0, notesWithText = 0, zeroAfterParty = 0, untrusted = 0, bothWays = 0;
+    std::set<std::string> saveNames, playerNames;
+    std::set<int32_t> levels;
+    for (const DemoSaveCase& c : kDemoSaves) {
+        SCOPED_TRACE(std::string(c.module) + "/" + c.name);
+        const fs::path file = kSourceDir / "saves" / c.module / (std::string(c.name) + ".txt");
+        demo::SaveDescription d;
+        ASSERT_TRUE(demo::readDescription(file, d));
+        demo::DemoSave built;
+        ASSERT_TRUE(demo::buildSave(d, file.string(), built));
+        if (d.header) {
+            ++withHeader;
+            saveNames.insert(d.header->saveName);
+            playerNames.insert(d.header->playerName);
+            levels.insert(d.header->level);
+            // A header goes with the party's record and the character's.
+            EXPECT_TRUE(d.partyRecord);
+            EXPECT_TRUE(d.character);
+        } else {
+            ++withoutHeader;
+        }
+        if (d.character) {
+            notesWithText += std::any_of(d.character->notes.begin(), d.character->notes.end(),
+                                         [](const std::string& note) { return !note.empty(); });
+            untrusted += c.characterProblem != nullptr;
+        }
+        if (d.partyRecord && d.partyEndFloat == 0.0f) {
+            ++zeroAfterParty;
+            // Read as a troop, the record after the last stack holds the player's: a walk would go on.
+            EXPECT_EQ(test::getLe32(built.bytes, *built.layout.partyEnd), 0);
+        }
+        std::set<int32_t> members;
+        for (const demo::StackSpec& stack : d.stacks) {
+            if (stack.wounded && !stack.prisoners) members.insert(stack.troop);
+            if (stack.prisoners && members.contains(stack.troop)) ++bothWays;
+        }
+    }
+    EXPECT_GT(withHeader, withoutHeader);
+    EXPECT_GE(withoutHeader, 1);
+    EXPECT_EQ(saveNames.size(), static_cast<size_t>(withHeader));
+    EXPECT_EQ(playerNames.size(), static_cast<size_t>(withHeader));
+    EXPECT_EQ(levels.size(), static_cast<size_t>(withHeader));
+    EXPECT_GE(notesWithText, 1);
+    EXPECT_GE(zeroAfterParty, 1);
+    EXPECT_GE(untrusted, 1);
+    EXPECT_GE(bothWays, 1);
+}
+
 // What the editor marks in the demo saves: sg01 of Vale holds a horse in the head slot and a
 // crossbow with a modifier crossbows do not take, so every mark can be seen; every other
 // slot of every demo save fits, with a modifier its item takes.
@@ -234,10 +393,10 @@ TEST(DemoSaveContents, OnlyTheDescribedSlotsAreMarked)
         std::vector<Marked> marked;
     };
     const Case cases[] = {
-        {{"Vale", "sg00", true}, {}},
-        {{"Vale", "sg01", true},
+        {kDemoSaves[0], {}},  // Vale/sg00
+        {kDemoSaves[1],       // Vale/sg01
          {{2, "", "Crossbow does not take the modifier Tempered"}, {4, "Steppe_Pony is a horse, not head armour", ""}}},
-        {{"Trial", "sg00", false}, {}},
+        {kDemoSaves[2], {}},  // Trial/sg00
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.save.module) + "/" + c.save.name);
@@ -272,6 +431,22 @@ std::string baseDescription()
     text += "slot_gap 00 00 00 00 00 00 00 00\nmarker_rest 00 00 00 00\nrun Band\n";
     for (int i = 0; i < 86; ++i) text += (i % 16 == 0 ? "before_stacks" : "") + std::string(" 00") + (i % 16 == 15 ? "\n" : "");
     text += "\nstack 0 1\nstack 3 7 # comment\nparty_end 10\n";
+    return text;
+}
+
+// A complete description of the kind real saves are: a header, the party's record with
+// wounded and prisoners, the float after the last stack, a character with a note and a bag.
+std::string recordDescription()
+{
+    std::string text = "seed 1\nkey 11 22 33 44 55 66 77 88\norder party slots\nopaque 500 500 500\n"
+                       "header 1168 7 30.5\nsave_name Test run\nplayer_name Ada\n";
+    for (int k = 0; k < demo::kSlotCount; ++k) text += "slot " + std::to_string(k) + " -1 0 0 0\n";
+    text += "slot_gap 00 00 00 00 00 00 00 00\nparty_record 2 Ada\n"
+            "stack 3 7 2\nstack 5 4 0 prisoners\nparty_end_float 5.897\n"
+            "character flags 0x10\ncharacter level 7\ncharacter gold 100\ncharacter experience 200\n"
+            "character hit_points 40.5\ncharacter faction 2\ncharacter attributes 1 2 3 4\n"
+            "character proficiencies 10 20 30 40 50 60 0.5\ncharacter skill 41 15\ncharacter skill 0 3\n"
+            "character note 2 abc\nbag 0 1 0 0 0\n";
     return text;
 }
 
@@ -325,6 +500,50 @@ TEST(DemoSaveGenerator, BagLinesPutTheBagRightBeforeTheSlots)
     for (int r = 1; r < 95; ++r) EXPECT_EQ(image.bagItem(r), -1) << "record " << r << " is empty";
 }
 
+TEST(DemoSaveGenerator, RecordLinesGiveWhatTheEditorReads)
+{
+    // 0.0 after the last stack reads as troop 0, below any troop count: the stored count alone ends the party.
+    for (const char* after : {"party_end_float 5.897", "party_end_float 0.0"}) {
+        SCOPED_TRACE(after);
+        demo::SaveDescription description;
+        ASSERT_TRUE(demo::parseDescription(replaced(recordDescription(), "party_end_float 5.897", after), "t.txt", description));
+        demo::DemoSave save;
+        Status status = demo::buildSave(description, "t.txt", save);
+        ASSERT_TRUE(status) << status.message();
+
+        Dvsavfile image;
+        image.LoadBytes(save.bytes, "t.sav");
+        const std::optional<SaveHeader> header = readSaveHeader(image.bytes());
+        EXPECT_EQ(header, (SaveHeader {1168, "Test run", "Ada", 7, 30.5f, 3050000}));
+
+        ASSERT_TRUE(image.partyLocated()) << image.partyProblem();
+        EXPECT_EQ(image.PartyStart(), save.layout.partyStart);
+        EXPECT_EQ(image.partyBound(), Dvsavfile::PartyBound::Stored);
+        ASSERT_EQ(image.IndexParty(10), 2);
+        EXPECT_EQ(image.stackTroop(0), 3);
+        EXPECT_EQ(image.stackWounded(0), 2);
+        EXPECT_EQ(image.stackFlags(0), 0u);
+        EXPECT_EQ(image.stackTroop(1), 5);
+        EXPECT_EQ(image.stackCount(1), 4);
+        EXPECT_EQ(image.stackFlags(1), Dvsavfile::kPrisonerFlag);
+
+        // The note's 3 bytes of text move the record's start down by 3.
+        const CharacterRecord character = locateCharacter(image, header, 0x10);
+        ASSERT_TRUE(character.located()) << character.problem();
+        EXPECT_EQ(character.start(), save.layout.characterStart);
+        EXPECT_EQ(character.start(), *image.EquipStart() - CharacterLayout::kStartBeforeEquipment - 3);
+        const CharacterValues values = character.read(image.bytes());
+        EXPECT_EQ(values.gold, 100);
+        EXPECT_EQ(values.experience, 200);
+        EXPECT_EQ(values.hitPoints, 40.5f);
+        EXPECT_EQ(values.faction, 2);
+        EXPECT_EQ(values.attributes, (std::array<int32_t, 4> {1, 2, 3, 4}));
+        EXPECT_EQ(values.proficiencies[6], 0.5f);
+        EXPECT_EQ(values.skills[0], 3);
+        EXPECT_EQ(values.skills[41], 15);
+    }
+}
+
 struct RejectedCase {
     const char* what;
     const char* from;
@@ -348,13 +567,43 @@ const RejectedCase kRejected[] = {
     {"a bag line without its modifier", "run Band", "run Band\nbag 4 1 0 0", "bag takes: index item aux byte6 modifier"},
 };
 
+const RejectedCase kRejectedRecords[] = {
+    {"more wounded than the stack holds", "stack 3 7 2", "stack 3 7 8", "stack 0 has 8 wounded, not 0 to its count 7"},
+    {"fewer than no wounded", "stack 3 7 2", "stack 3 7 -1", "stack 0 has -1 wounded"},
+    {"a member after the prisoners", "party_end_float", "stack 6 1 0\nparty_end_float", "stack 2 is a member after a prisoner stack"},
+    {"a flag word other than prisoners", "4 0 prisoners", "4 0 captives", "\"captives\" is not \"prisoners\""},
+    {"the older lines beside the party's record", "party_record 2 Ada", "party_record 2 Ada\nrun Band",
+     "party_record takes the place of run"},
+    {"the older 86 bytes beside the party's record", "party_record 2 Ada", "party_record 2 Ada\nbefore_stacks 00",
+     "party_record takes the place of before_stacks"},
+    {"a header without the player's name", "player_name Ada\n", "", "the header has no player_name line"},
+    {"a name without a header", "header 1168 7 30.5\n", "", "save_name and player_name belong to a header line"},
+    {"an unknown version", "header 1168", "header 1000", "\"1000\" is not a valid version (1100 or 1168)"},
+    {"a player's name that is not UTF-8", "player_name Ada", "player_name Ad\xff", "the player's name is not valid UTF-8"},
+    {"both kinds of party end", "party_end_float 5.897", "party_end_float 5.897\nparty_end 99",
+     "party_end and party_end_float are both given"},
+    {"a character without a bag", "bag 0 1 0 0 0\n", "", "give bag lines"},
+    {"a character field left out", "character faction 2\n", "", "no \"character faction\" line"},
+    {"an unknown character field", "character gold 100", "character silver 100", "unknown character field \"silver\""},
+    {"a skill level beyond 4 bits", "skill 41 15", "skill 41 16", "\"16\" is not a valid skill level (0 to 15)"},
+    {"a skill given twice", "skill 0 3", "skill 41 3", "character skill 41 is given twice"},
+    {"a note beyond the sixteenth", "note 2 abc", "note 16 abc", "character note takes a note number (0 to 15)"},
+};
+
 TEST(DemoSaveGenerator, RefusesDescriptionsThatBreakTheLayout)
 {
-    for (const RejectedCase& c : kRejected) {
+    // A float after the party needs the party's record: without it, 0.0 would be read as troop 0.
+    const RejectedCase floatWithoutRecord = {"0.0 ending a walk", "party_end 10", "party_end_float 0.0",
+                                             "stack 0's troop 0 is not below the party's end value 0"};
+    std::vector<std::pair<std::string, RejectedCase>> cases;
+    for (const RejectedCase& c : kRejected) cases.emplace_back(baseDescription(), c);
+    cases.emplace_back(baseDescription(), floatWithoutRecord);
+    for (const RejectedCase& c : kRejectedRecords) cases.emplace_back(recordDescription(), c);
+    for (const auto& [base, c] : cases) {
         SCOPED_TRACE(c.what);
         demo::SaveDescription description;
         demo::DemoSave save;
-        Status status = demo::parseDescription(replaced(baseDescription(), c.from, c.to), "broken.txt", description);
+        Status status = demo::parseDescription(replaced(base, c.from, c.to), "broken.txt", description);
         if (status) status = demo::buildSave(description, "broken.txt", save);
         ASSERT_FALSE(status);
         EXPECT_EQ(status.file(), "broken.txt");
