@@ -5,11 +5,82 @@
 #include "platform/documents_folder.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/program_version.h"
+
+#include <CLI/CLI.hpp>
 
 #include <cstdlib>
 #include <filesystem>
 
 namespace dv {
+namespace {
+
+constexpr size_t kHelpNameColumn = 26;
+constexpr size_t kHelpWidth = 80;
+
+// CLI11's layout, with each description broken at spaces into lines that fit beside the
+// names (CLI11 indents what follows a line break).
+class WrappingFormatter : public CLI::Formatter {
+public:
+    std::string make_option_desc(const CLI::Option* option) const override
+    {
+        const std::string text = CLI::Formatter::make_option_desc(option);
+        const size_t width = kHelpWidth - kHelpNameColumn;
+        std::string wrapped;
+        size_t lineStart = 0;
+        size_t lastSpace = std::string::npos;
+        for (char c : text) {
+            if (c == ' ') lastSpace = wrapped.size();
+            wrapped += c;
+            if (wrapped.size() - lineStart > width && lastSpace != std::string::npos && lastSpace > lineStart) {
+                wrapped[lastSpace] = '\n';
+                lineStart = lastSpace + 1;
+                lastSpace = std::string::npos;
+            }
+        }
+        return wrapped;
+    }
+};
+
+}  // namespace
+
+CLI::Validator nonEmptyValue(std::string what)
+{
+    return CLI::Validator(
+        [what](std::string& value) { return value.empty() ? "needs " + what : std::string(); }, "", "not empty");
+}
+
+void setUpParser(CLI::App& parser, std::string_view program, StartupOptions& options)
+{
+    auto formatter = std::make_shared<WrappingFormatter>();
+    formatter->column_width(kHelpNameColumn);
+    formatter->label("SUBCOMMAND", "COMMAND");
+    parser.formatter(formatter);
+    // A value given twice: the last counts (a script may add to a line that names one).
+    parser.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->disable_flag_override();
+    parser.set_help_flag("-h,--help", "this help");
+    parser.set_version_flag(
+        "--version", [name = std::string(program)] { return versionText(name); },
+        "the version, the source revision and where the program's files are");
+    parser
+        .add_option("--game", options.game,
+                    "the game's folder, the one that holds Modules and data (default: the current folder when it is "
+                    "one, else the game folder found in the Steam libraries and Wine prefixes)")
+        ->type_name("DIR")
+        ->check(nonEmptyValue("a folder"));
+    parser
+        .add_option("--documents", options.documents,
+                    "the documents folder that holds \"Dremvale Savegames\" (default: the Wine prefix's registry, "
+                    "else the XDG documents folder)")
+        ->type_name("DIR")
+        ->check(nonEmptyValue("a folder"));
+    parser
+        .add_option("--codepage", options.codepage,
+                    "the character set of the game's texts, an iconv name such as CP936, GB18030 or CP1252 "
+                    "(default: the locale's)")
+        ->type_name("NAME")
+        ->check(nonEmptyValue("a name"));
+}
 
 StartupOutcome applyStartupOptions(const StartupOptions& options)
 {

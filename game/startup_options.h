@@ -6,6 +6,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+namespace CLI {
+class App;
+class Validator;
+}
 
 namespace dv {
 
@@ -14,6 +20,17 @@ struct StartupOptions {
     std::optional<std::string> documents;  // --documents DIR
     std::optional<std::string> codepage;   // --codepage NAME
 };
+
+// Sets up `program`'s parser (dvedit, dvsav) as both have it: -h/--help, --version (the
+// version text), and --game, --documents and --codepage, whose values go to `options` (which
+// must outlive the parse). A value given twice counts the last time; a flag takes no value;
+// an empty value is refused, naming the option. The help says COMMAND in its usage line,
+// and its descriptions are wrapped beside the names to fit 80 columns.
+void setUpParser(CLI::App& parser, std::string_view program, StartupOptions& options);
+
+// The check an option's value gets when it must not be empty: "--game ''" would mean the
+// current folder. `what` completes the message: "--game: needs a folder".
+CLI::Validator nonEmptyValue(std::string what);
 
 struct StartupOutcome {
     enum class Kind { Started, UnknownCodepage, NoGameFolder };
