@@ -169,11 +169,10 @@ void addCommandOptions(CLI::App& command, unsigned options, Arguments& a, Typed&
         command.add_option("--bag", typed.bags, "bag slot N (0 to 95) as set-slot sets a slot, but any item fits: its aux "
                                                "becomes 0, none (or 0, -1) empties it; any number of times")
             ->type_name("N=ITEM[:MODIFIER]");
-        command.add_option("--from", a.from, "a JSON document in the shape show --json prints: its \"slots\" (slot, item, "
-                                            "modifier), \"party\" (stack, troop, count) and \"bag\" (slot, item, "
-                                            "modifier); an entry that holds what the save holds already is left as it is")
-            ->type_name("FILE")
-            ->check(nonEmptyValue("a file"));
+        addTextOption(command, "--from", a.from, "FILE", "a file",
+                      "a JSON document in the shape show --json prints: its \"slots\" (slot, item, modifier), "
+                      "\"party\" (stack, troop, count) and \"bag\" (slot, item, modifier); an entry that holds what "
+                      "the save holds already is left as it is");
     }
     if (options & kCount)
         command.add_option("--count", typed.count, "fill the first K empty bag slots (default 1)")->type_name("K");
@@ -186,13 +185,10 @@ void buildParser(CLI::App& app, Arguments& a, Typed& typed)
     app.description("Edits Dremvale save games from the command line, the way the editor window does.");
     app.footer(std::string(kProgramDetails));
     setUpParser(app, "dvsav", a.startup);
-    app.add_option("--module", a.module, "the module's folder name under Modules (every command but games needs it)")
-        ->type_name("NAME")
-        ->check(nonEmptyValue("a name"));
-    app.add_option("--language", a.language,
-                   "translate item, modifier and troop names with the module's languages/NAME folder")
-        ->type_name("NAME")
-        ->check(nonEmptyValue("a name"));
+    addTextOption(app, "--module", a.module, "NAME", "a name",
+                  "the module's folder name under Modules (every command but games needs it)");
+    addTextOption(app, "--language", a.language, "NAME", "a name",
+                  "translate item, modifier and troop names with the module's languages/NAME folder");
     app.require_subcommand(0, 1);
     app.fallthrough();  // the options above may follow the command too
     for (const CommandShape& shape : kCommands) {
@@ -234,7 +230,9 @@ std::string usageMessage(const CLI::App& app, const CLI::ParseError& error)
     std::string listed;
     for (size_t i = 0; i < takers.size(); ++i)
         listed += (i == 0 ? "" : i + 1 == takers.size() ? " and " : ", ") + takers[i];
-    if (chosen.empty()) return name + " is an option of " + listed + ": give it after the command";
+    // One the command takes reached the program's options: it stood before the command.
+    if (chosen.empty() || chosen.front()->get_option_no_throw(name))
+        return name + " is an option of " + listed + ": give it after the command";
     return chosen.front()->get_name() + " takes no " + name + " (it is an option of " + listed + ")";
 }
 

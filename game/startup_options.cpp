@@ -44,10 +44,12 @@ public:
 
 }  // namespace
 
-CLI::Validator nonEmptyValue(std::string what)
+void addTextOption(CLI::App& parser, const std::string& name, std::optional<std::string>& value,
+                   const std::string& typeName, const std::string& what, const std::string& help)
 {
-    return CLI::Validator(
-        [what](std::string& value) { return value.empty() ? "needs " + what : std::string(); }, "", "not empty");
+    const CLI::Validator notEmpty(
+        [what](std::string& text) { return text.empty() ? "needs " + what : std::string(); }, "", "not empty");
+    parser.add_option(name, value, help)->type_name(typeName)->check(notEmpty);
 }
 
 void setUpParser(CLI::App& parser, std::string_view program, StartupOptions& options)
@@ -62,24 +64,15 @@ void setUpParser(CLI::App& parser, std::string_view program, StartupOptions& opt
     parser.set_version_flag(
         "--version", [name = std::string(program)] { return versionText(name); },
         "the version, the source revision and where the program's files are");
-    parser
-        .add_option("--game", options.game,
-                    "the game's folder, the one that holds Modules and data (default: the current folder when it is "
-                    "one, else the game folder found in the Steam libraries and Wine prefixes)")
-        ->type_name("DIR")
-        ->check(nonEmptyValue("a folder"));
-    parser
-        .add_option("--documents", options.documents,
-                    "the documents folder that holds \"Dremvale Savegames\" (default: the Wine prefix's registry, "
-                    "else the XDG documents folder)")
-        ->type_name("DIR")
-        ->check(nonEmptyValue("a folder"));
-    parser
-        .add_option("--codepage", options.codepage,
-                    "the character set of the game's texts, an iconv name such as CP936, GB18030 or CP1252 "
-                    "(default: the locale's)")
-        ->type_name("NAME")
-        ->check(nonEmptyValue("a name"));
+    addTextOption(parser, "--game", options.game, "DIR", "a folder",
+                  "the game's folder, the one that holds Modules and data (default: the current folder when it is one, "
+                  "else the game folder found in the Steam libraries and Wine prefixes)");
+    addTextOption(parser, "--documents", options.documents, "DIR", "a folder",
+                  "the documents folder that holds \"Dremvale Savegames\" (default: the Wine prefix's registry, else "
+                  "the XDG documents folder)");
+    addTextOption(parser, "--codepage", options.codepage, "NAME", "a name",
+                  "the character set of the game's texts, an iconv name such as CP936, GB18030 or CP1252 (default: "
+                  "the locale's)");
 }
 
 StartupOutcome applyStartupOptions(const StartupOptions& options)

@@ -10,7 +10,6 @@
 
 namespace CLI {
 class App;
-class Validator;
 }
 
 namespace dv {
@@ -28,9 +27,10 @@ struct StartupOptions {
 // and its descriptions are wrapped beside the names to fit 80 columns.
 void setUpParser(CLI::App& parser, std::string_view program, StartupOptions& options);
 
-// The check an option's value gets when it must not be empty: "--game ''" would mean the
-// current folder. `what` completes the message: "--game: needs a folder".
-CLI::Validator nonEmptyValue(std::string what);
+// Adds an option that takes a text that must not be empty ("--game ''" would mean the current
+// folder): the message names it, "--game: needs a folder" for `what` "a folder".
+void addTextOption(CLI::App& parser, const std::string& name, std::optional<std::string>& value,
+                   const std::string& typeName, const std::string& what, const std::string& help);
 
 struct StartupOutcome {
     enum class Kind { Started, UnknownCodepage, NoGameFolder };
