@@ -41,64 +41,64 @@ struct CommandShape {
 
 constexpr std::array<CommandShape, 8> kCommands = {{
     {Command::Saves, "saves", "the module's save files, as the editor lists them", {}, kJson,
-     "Lists the files matching \"sg*.sav\" in DOCUMENTS/Dremvale Savegames/MODULE, sorted by name: one line\n"
+     "Lists the files matching \"sg*.sav\" in DOCUMENTS/Dremvale Savegames/MODULE, sorted by name: one line "
      "each with the name, the size in bytes and the path, tab-separated.\n"
      "--json prints [{\"name\", \"path\", \"size\"}]."},
     {Command::Catalogue, "catalogue", "one line per entry of a catalogue: index, id, name", {{{"CATALOGUE"}}},
      kJson | kFilters,
-     "Lists a catalogue in index order: one line each with the index, the id and the name, tab-separated.\n"
-     "Items come from Modules/MODULE/item_kinds1.txt, modifiers from data/item_modifiers.txt, troops from\n"
-     "Modules/MODULE/troops.txt; --language takes the names from the module's language folder. Each entry\n"
+     "Lists a catalogue in index order: one line each with the index, the id and the name, tab-separated. "
+     "Items come from Modules/MODULE/item_kinds1.txt, modifiers from data/item_modifiers.txt, troops from "
+     "Modules/MODULE/troops.txt; --language takes the names from the module's language folder. Each entry "
      "keeps its index, so the lines of a filtered list are not numbered from 0.\n"
-     "--json prints [{\"index\", \"id\", \"name\", ...}] in UTF-8. Items also carry what the item file says\n"
-     "of them: \"kind\", \"price\", \"weight\", \"modifiers\" (the indexes of the modifiers the item takes),\n"
-     "\"flags\", \"capabilities\", \"abundance\", \"head_armor\", \"body_armor\", \"leg_armor\",\n"
-     "\"difficulty\", \"hit_points\", \"speed_rating\", \"missile_speed\", \"weapon_length\", \"max_ammo\",\n"
-     "\"thrust_damage\" and \"swing_damage\" (each {\"amount\", \"kind\": cut, pierce or blunt}); for a horse,\n"
-     "speed_rating is its speed, missile_speed its manoeuvre and thrust_damage its charge. Each is null\n"
-     "for an item whose line does not hold these facts. Modifiers also carry \"shown_name\" (the name\n"
+     "--json prints [{\"index\", \"id\", \"name\", ...}] in UTF-8. Items also carry what the item file says "
+     "of them: \"kind\", \"price\", \"weight\", \"modifiers\" (the indexes of the modifiers the item takes), "
+     "\"flags\", \"capabilities\", \"abundance\", \"head_armor\", \"body_armor\", \"leg_armor\", "
+     "\"difficulty\", \"hit_points\", \"speed_rating\", \"missile_speed\", \"weapon_length\", \"max_ammo\", "
+     "\"thrust_damage\" and \"swing_damage\" (each {\"amount\", \"kind\": cut, pierce or blunt}); for a horse, "
+     "speed_rating is its speed, missile_speed its manoeuvre and thrust_damage its charge. Each is null "
+     "for an item whose line does not hold these facts. Modifiers also carry \"shown_name\" (the name "
      "without its \"%s\"), \"price_factor\" and \"rarity\"."},
     {Command::Show, "show", "slots 0-8, the party stacks and the bag, with names", {{{"SAVE"}}}, kJson,
-     "A slot shows its item as the game names it with its modifier (Tempered_Long_Sword; an empty slot:\n"
-     "(empty)) and the two indexes, marked \"[does not fit: ...]\" when its item does not fit the slot and\n"
-     "\"[modifier does not fit: ...]\" when its item does not take its modifier. A stack shows troop\n"
-     "name*count and the troop index. The bag is the 96 records of the slot layout right before slot 0;\n"
-     "it is used only when every record holds -1 (empty) or an item of the catalogue with a modifier\n"
+     "A slot shows its item as the game names it with its modifier (Tempered_Long_Sword; an empty slot: "
+     "(empty)) and the two indexes, marked \"[does not fit: ...]\" when its item does not fit the slot and "
+     "\"[modifier does not fit: ...]\" when its item does not take its modifier. A stack shows troop "
+     "name*count and the troop index. The bag is the 96 records of the slot layout right before slot 0; "
+     "it is used only when every record holds -1 (empty) or an item of the catalogue with a modifier "
      "below the modifier count; otherwise show says why it is not located, and it cannot be edited.\n"
-     "--json prints {\"file\", \"size\", \"slots\": [{\"slot\", \"name\", \"item\", \"item_name\", \"modifier\",\n"
-     "\"modifier_name\", \"shown_name\", \"fits\", \"modifier_fits\"}], \"party\": [{\"stack\", \"troop\",\n"
-     "\"troop_name\", \"count\"}], \"bag\": [{\"slot\", \"item\", \"item_name\", \"modifier\", \"modifier_name\",\n"
-     "\"shown_name\", \"aux\"}]}; \"bag\" is null with \"bag_missing\" (the reason) when it is not located.\n"
+     "--json prints {\"file\", \"size\", \"slots\": [{\"slot\", \"name\", \"item\", \"item_name\", \"modifier\", "
+     "\"modifier_name\", \"shown_name\", \"fits\", \"modifier_fits\"}], \"party\": [{\"stack\", \"troop\", "
+     "\"troop_name\", \"count\"}], \"bag\": [{\"slot\", \"item\", \"item_name\", \"modifier\", \"modifier_name\", "
+     "\"shown_name\", \"aux\"}]}; \"bag\" is null with \"bag_missing\" (the reason) when it is not located. "
      "edit --from takes that document back."},
     {Command::SetSlot, "set-slot", "put an item (and a modifier) into a slot, then save",
      {{{"SAVE"}, {"SLOT"}, {"ITEM"}, {"MODIFIER", true}}}, kStrict,
-     "The slot's aux field becomes 0; its other bytes and every other byte of the file stay as they are.\n"
-     "Prints the change and the name of the backup. An item that does not fit the slot (a horse in the\n"
+     "The slot's aux field becomes 0; its other bytes and every other byte of the file stay as they are. "
+     "Prints the change and the name of the backup. An item that does not fit the slot (a horse in the "
      "head slot) or a modifier the item does not take is written with a warning; --strict refuses it."},
     {Command::SetStack, "set-stack", "replace a party stack's troop and count, then save",
      {{{"SAVE"}, {"STACK"}, {"TROOP"}, {"COUNT"}}}, kNoOptions,
-     "The number of stacks and every other byte of the file stay as they are. Prints the change and the\n"
+     "The number of stacks and every other byte of the file stay as they are. Prints the change and the "
      "name of the backup."},
     {Command::Edit, "edit", "several edits, all or nothing, one save", {{{"SAVE"}}}, kEdits | kStrict,
-     "Makes every edit in memory, then writes the save back once, with one backup. When one edit cannot\n"
-     "be made nothing is written and the message names that edit; an edit list that changes no byte\n"
-     "writes nothing. For instance: --slot horse=none --slot head=itm_great_helm:imod_reinforced\n"
-     "--stack 2=trp_vale_knight:40 --bag 7=itm_spear:imod_heavy. So: show --json > s.json, change\n"
+     "Makes every edit in memory, then writes the save back once, with one backup. When one edit cannot "
+     "be made nothing is written and the message names that edit; an edit list that changes no byte "
+     "writes nothing. For instance: --slot horse=none --slot head=itm_great_helm:imod_reinforced "
+     "--stack 2=trp_vale_knight:40 --bag 7=itm_spear:imod_heavy. So: show --json > s.json, change "
      "s.json, edit SAVE --from s.json."},
-    {Command::Games, "games", "the game folders found in Steam libraries and Wine prefixes", {}, kJson,
-     "Lists the game folders found, in the order dvsav and the editor search them: one line each with\n"
-     "the folder and where it was found, tab-separated. A game folder holds a Modules folder and\n"
-     "data/item_modifiers.txt (names in any case). Searched: the Steam libraries of ~/.steam/steam and\n"
-     "~/.local/share/Steam (steamapps/common/*), then the Wine prefixes $WINEPREFIX, ~/.wine and each\n"
-     "library's steamapps/compatdata/*/pfx (drive_c/Program Files/*, drive_c/Program Files (x86)/*,\n"
-     "drive_c/Games/*). Without --game, the other commands work in the current folder when it is a\n"
+    {Command::Games, "games", "the game folders found in Steam and Wine", {}, kJson,
+     "Lists the game folders found, in the order dvsav and the editor search them: one line each with "
+     "the folder and where it was found, tab-separated. A game folder holds a Modules folder and "
+     "data/item_modifiers.txt (names in any case). Searched: the Steam libraries of ~/.steam/steam and "
+     "~/.local/share/Steam (steamapps/common/*), then the Wine prefixes $WINEPREFIX, ~/.wine and each "
+     "library's steamapps/compatdata/*/pfx (drive_c/Program Files/*, drive_c/Program Files (x86)/*, "
+     "drive_c/Games/*). Without --game, the other commands work in the current folder when it is a "
      "game folder, else in the one folder found.\n"
      "--json prints [{\"folder\", \"source\" (\"steam\" or \"wine\"), \"place\"}].",
      false},
     {Command::Add, "add", "put an item into the first empty bag slots, then save",
      {{{"SAVE"}, {"ITEM"}, {"MODIFIER", true}}}, kCount,
-     "Puts ITEM with MODIFIER into the first K empty bag slots, in slot order, and writes the save back;\n"
-     "their aux becomes 0. The bag takes any item. When it has fewer than K empty slots, or is not\n"
+     "Puts ITEM with MODIFIER into the first K empty bag slots, in slot order, and writes the save back; "
+     "their aux becomes 0. The bag takes any item. When it has fewer than K empty slots, or is not "
      "located (see show --help), nothing is written. Prints each slot filled and the name of the backup."},
 }};
 
@@ -121,10 +121,10 @@ constexpr std::array<OperandHelp, 8> kOperandHelp = {{
 constexpr std::array<std::string_view, 3> kCatalogueNames = {"items", "modifiers", "troops"};
 
 constexpr std::string_view kProgramDetails =
-    "SAVE is a path, or a bare file name in the module's save folder. ITEM, MODIFIER and TROOP are a\n"
-    "catalogue index or an id as the catalogue file has it; commands, slot names and words such as\n"
-    "none may be written in any letter case. A save is backed up beside itself before it is written\n"
-    "(not again while its newest backup holds the same bytes), never written when it changed since it\n"
+    "SAVE is a path, or a bare file name in the module's save folder. ITEM, MODIFIER and TROOP are a "
+    "catalogue index or an id as the catalogue file has it; commands, slot names and words such as "
+    "none may be written in any letter case. A save is backed up beside itself before it is written "
+    "(not again while its newest backup holds the same bytes), never written when it changed since it "
     "was read, and not written at all when the edits change no byte. dvsav COMMAND --help tells more.\n"
     "\n"
     "exit status: 0 done, 1 failed (the message names the file and the reason), 2 usage error.";

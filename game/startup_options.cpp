@@ -18,27 +18,47 @@ namespace {
 constexpr size_t kHelpNameColumn = 26;
 constexpr size_t kHelpWidth = 80;
 
-// CLI11's layout, with each description broken at spaces into lines that fit beside the
-// names (CLI11 indents what follows a line break).
+// `text` broken at spaces into lines of at most `width` characters; its own line breaks stay.
+std::string wrapped(const std::string& text, size_t width)
+{
+    std::string out;
+    size_t lineStart = 0;
+    size_t lastSpace = std::string::npos;
+    for (char c : text) {
+        if (c == '\n') {
+            lineStart = out.size() + 1;
+            lastSpace = std::string::npos;
+        } else if (c == ' ') {
+            lastSpace = out.size();
+        }
+        out += c;
+        if (out.size() - lineStart > width && lastSpace != std::string::npos) {
+            out[lastSpace] = '\n';
+            lineStart = lastSpace + 1;
+            lastSpace = std::string::npos;
+        }
+    }
+    return out;
+}
+
+// CLI11's layout with its texts wrapped to 80 columns: the program's or command's
+// description, each option's beside the names (CLI11 indents what follows a line break), and
+// the text after the lists.
 class WrappingFormatter : public CLI::Formatter {
 public:
+    std::string make_description(const CLI::App* app) const override
+    {
+        return wrapped(CLI::Formatter::make_description(app), kHelpWidth);
+    }
+
     std::string make_option_desc(const CLI::Option* option) const override
     {
-        const std::string text = CLI::Formatter::make_option_desc(option);
-        const size_t width = kHelpWidth - kHelpNameColumn;
-        std::string wrapped;
-        size_t lineStart = 0;
-        size_t lastSpace = std::string::npos;
-        for (char c : text) {
-            if (c == ' ') lastSpace = wrapped.size();
-            wrapped += c;
-            if (wrapped.size() - lineStart > width && lastSpace != std::string::npos && lastSpace > lineStart) {
-                wrapped[lastSpace] = '\n';
-                lineStart = lastSpace + 1;
-                lastSpace = std::string::npos;
-            }
-        }
-        return wrapped;
+        return wrapped(CLI::Formatter::make_option_desc(option), kHelpWidth - kHelpNameColumn);
+    }
+
+    std::string make_footer(const CLI::App* app) const override
+    {
+        return wrapped(CLI::Formatter::make_footer(app), kHelpWidth);
     }
 };
 
