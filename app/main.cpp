@@ -8,7 +8,8 @@
 #include "app/qt_error_box.h"
 #include "game/startup_options.h"
 #include "platform/program_data.h"
-#include "platform/program_version.h"
+
+#include <CLI/CLI.hpp>
 
 #include <clocale>
 #include <cstdio>
@@ -16,72 +17,42 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr int kUsageError = 2;
 
-constexpr const char* kUsage =
-    "Usage: dvedit [--game DIR] [--documents DIR] [--codepage NAME] [Qt options]\n"
-    "Edit the equipment and the party of Dremvale save games.\n"
-    "\n"
-    "  --game DIR        the game's folder (the one that holds Modules); default: the\n"
-    "                    current folder when it is one, else the folder chosen before,\n"
-    "                    else the one found in the Steam libraries and Wine prefixes (with\n"
-    "                    several, the editor asks; with none, it asks for the folder)\n"
-    "  --documents DIR   the documents folder that holds \"Dremvale Savegames\"; default:\n"
-    "                    the Wine registry's \"Personal\" folder, else the XDG documents folder\n"
-    "  --codepage NAME   the character set of the game's texts (an iconv name such as\n"
-    "                    CP936 or CP1252); default: the locale's\n"
-    "  --help            show this text\n"
-    "  --version         show the version, the source revision and where the program's\n"
-    "                    files are\n";
-
 struct Options {
-    std::optional<std::string> game;
-    std::optional<std::string> documents;
-    std::optional<std::string> codepage;
-    bool help = false;
-    bool version = false;
-    std::vector<char*> qtArguments;  // the program name and every argument not ours
+    dv::StartupOptions startup;
+    std::vector<std::string> qtArguments;  // the program name and every argument not ours
 };
 
-// Reads our options; whatever else is given is left for Qt. Returns nullopt after printing
-// a message when an option lacks its value.
-std::optional<Options> parseOptions(int argc, char** argv)
+// Reads our options; whatever else is given is left for Qt. The program ends here, with the
+// status in `exitStatus`, after --help or --version (0) and a usage error (2).
+std::optional<Options> parseOptions(int argc, char** argv, int& exitStatus)
 {
     Options options;
-    options.qtArguments.push_back(argv[0]);
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        std::optional<std::string>* target = nullptr;
-        if (argument == "--help" || argument == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (argument == "--version") {
-            options.version = true;
-            continue;
-        }
-        if (argument == "--game")
-            target = &options.game;
-        else if (argument == "--documents")
-            target = &options.documents;
-        else if (argument == "--codepage")
-            target = &options.codepage;
-        if (!target) {
-            options.qtArguments.push_back(argv[i]);
-            continue;
-        }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "dvedit: %s needs a value\n%s", argv[i], kUsage);
-            return std::nullopt;
-        }
-        *target = argv[++i];
+    CLI::App parser("Edit the equipment and the party of Dremvale save games. Other arguments go to Qt, "
+                    "for instance -platform offscreen.",
+                    "dvedit");
+    dv::setUpParser(parser, "dvedit", options.startup);
+    parser.allow_extras();
+    try {
+        parser.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(parser.help().c_str(), stdout);
+        return std::nullopt;
+    } catch (const CLI::CallForVersion& version) {
+        std::fputs(version.what(), stdout);
+        return std::nullopt;
+    } catch (const CLI::ParseError& error) {
+        std::fprintf(stderr, "dvedit: %s (see dvedit --help)\n", error.what());
+        exitStatus = kUsageError;
+        return std::nullopt;
     }
-    options.qtArguments.push_back(nullptr);
+    options.qtArguments.push_back(argv[0]);
+    for (const std::string& argument : parser.remaining()) options.qtArguments.push_back(argument);
     return options;
 }
 
@@ -91,26 +62,24 @@ int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
     dv::setProgramDataFolder(dv::findProgramData(dv::executablePath()));
-    std::optional<Options> options = parseOptions(argc, argv);
-    if (!options) return kUsageError;
-    if (options->help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (options->version) {
-        std::fputs(dv::versionText("dvedit").c_str(), stdout);
-        return 0;
-    }
+    int exitStatus = 0;
+    std::optional<Options> options = parseOptions(argc, argv, exitStatus);
+    if (!options) return exitStatus;
     // The character set and the documents folder first: a wrong --codepage ends the program
     // before any question about the game folder is asked.
-    dv::StartupOutcome started = dv::applyStartupOptions({std::nullopt, options->documents, options->codepage});
+    dv::StartupOutcome started =
+        dv::applyStartupOptions({std::nullopt, options->startup.documents, options->startup.codepage});
     if (!started.started()) {
         std::fprintf(stderr, "dvedit: %s\n", started.message.c_str());
         return kUsageError;
     }
 
-    int qtArgc = static_cast<int>(options->qtArguments.size()) - 1;
-    dv::GuardedApplication application(qtArgc, options->qtArguments.data());
+    // Qt keeps argc and argv for the whole run, and may take out what it reads.
+    std::vector<char*> qtArgv;
+    for (std::string& argument : options->qtArguments) qtArgv.push_back(argument.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArgv.size()) - 1;
+    dv::GuardedApplication application(qtArgc, qtArgv.data());
     // Desktops take the window's icon and name from the installed desktop entry of this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.dremvale.SaveEditor"));
     dv::installQtErrorBox();
@@ -119,7 +88,7 @@ int main(int argc, char** argv)
     std::optional<std::filesystem::path> game;
     dv::runGuarded([&] {
         QSettings settings(dv::editorSettingsFile(), QSettings::IniFormat);
-        game = dv::gameFolderAtStart(options->game, settings, dv::GameSearchPlaces::fromEnvironment());
+        game = dv::gameFolderAtStart(options->startup.game, settings, dv::GameSearchPlaces::fromEnvironment());
     });
     if (!game) {
         std::fputs("dvedit: no game folder chosen\n", stderr);

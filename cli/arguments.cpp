@@ -4,6 +4,8 @@
 #include "platform/ascii.h"
 #include "save/save_document.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -12,50 +14,227 @@
 namespace dv::cli {
 namespace {
 
+// The options a command takes besides those of every command.
+enum CommandOptions : unsigned {
+    kNoOptions = 0,
+    kJson = 1,         // --json
+    kFilters = 2,      // --find, --kind
+    kStrict = 4,       // --strict
+    kEdits = 8,        // --slot, --stack, --bag, --from
+    kCount = 16,       // --count
+};
+
+struct Operand {
+    std::string_view name;  // empty: no more operands
+    bool optional = false;
+};
+
 struct CommandShape {
     Command command;
     std::string_view name;
-    size_t minOperands;
-    size_t maxOperands;
-    bool json;  // takes --json
+    std::string_view summary;  // a line of the program's help
+    std::array<Operand, 4> operands;
+    unsigned options;
+    std::string_view details;  // after the command's own help
     bool needsModule = true;
 };
 
 constexpr std::array<CommandShape, 8> kCommands = {{
-    {Command::Saves, "saves", 0, 0, true},
-    {Command::Catalogue, "catalogue", 1, 1, true},
-    {Command::Show, "show", 1, 1, true},
-    {Command::SetSlot, "set-slot", 3, 4, false},
-    {Command::SetStack, "set-stack", 4, 4, false},
-    {Command::Edit, "edit", 1, 1, false},
-    {Command::Games, "games", 0, 0, true, false},
-    {Command::Add, "add", 2, 3, false},
+    {Command::Saves, "saves", "the module's save files, as the editor lists them", {}, kJson,
+     "Lists the files matching \"sg*.sav\" in DOCUMENTS/Dremvale Savegames/MODULE, sorted by name: one line "
+     "each with the name, the size in bytes and the path, tab-separated.\n"
+     "--json prints [{\"name\", \"path\", \"size\"}]."},
+    {Command::Catalogue, "catalogue", "one line per entry of a catalogue: index, id, name", {{{"CATALOGUE"}}},
+     kJson | kFilters,
+     "Lists a catalogue in index order: one line each with the index, the id and the name, tab-separated. "
+     "Items come from Modules/MODULE/item_kinds1.txt, modifiers from data/item_modifiers.txt, troops from "
+     "Modules/MODULE/troops.txt; --language takes the names from the module's language folder. Each entry "
+     "keeps its index, so the lines of a filtered list are not numbered from 0.\n"
+     "--json prints [{\"index\", \"id\", \"name\", ...}] in UTF-8. Items also carry what the item file says "
+     "of them: \"kind\", \"price\", \"weight\", \"modifiers\" (the indexes of the modifiers the item takes), "
+     "\"flags\", \"capabilities\", \"abundance\", \"head_armor\", \"body_armor\", \"leg_armor\", "
+     "\"difficulty\", \"hit_points\", \"speed_rating\", \"missile_speed\", \"weapon_length\", \"max_ammo\", "
+     "\"thrust_damage\" and \"swing_damage\" (each {\"amount\", \"kind\": cut, pierce or blunt}); for a horse, "
+     "speed_rating is its speed, missile_speed its manoeuvre and thrust_damage its charge. Each is null "
+     "for an item whose line does not hold these facts. Modifiers also carry \"shown_name\" (the name "
+     "without its \"%s\"), \"price_factor\" and \"rarity\"."},
+    {Command::Show, "show", "slots 0-8, the party stacks and the bag, with names", {{{"SAVE"}}}, kJson,
+     "A slot shows its item as the game names it with its modifier (Tempered_Long_Sword; an empty slot: "
+     "(empty)) and the two indexes, marked \"[does not fit: ...]\" when its item does not fit the slot and "
+     "\"[modifier does not fit: ...]\" when its item does not take its modifier. A stack shows troop "
+     "name*count and the troop index. The bag is the 96 records of the slot layout right before slot 0; "
+     "it is used only when every record holds -1 (empty) or an item of the catalogue with a modifier "
+     "below the modifier count; otherwise show says why it is not located, and it cannot be edited.\n"
+     "--json prints {\"file\", \"size\", \"slots\": [{\"slot\", \"name\", \"item\", \"item_name\", \"modifier\", "
+     "\"modifier_name\", \"shown_name\", \"fits\", \"modifier_fits\"}], \"party\": [{\"stack\", \"troop\", "
+     "\"troop_name\", \"count\"}], \"bag\": [{\"slot\", \"item\", \"item_name\", \"modifier\", \"modifier_name\", "
+     "\"shown_name\", \"aux\"}]}; \"bag\" is null with \"bag_missing\" (the reason) when it is not located. "
+     "edit --from takes that document back."},
+    {Command::SetSlot, "set-slot", "put an item (and a modifier) into a slot, then save",
+     {{{"SAVE"}, {"SLOT"}, {"ITEM"}, {"MODIFIER", true}}}, kStrict,
+     "The slot's aux field becomes 0; its other bytes and every other byte of the file stay as they are. "
+     "Prints the change and the name of the backup. An item that does not fit the slot (a horse in the "
+     "head slot) or a modifier the item does not take is written with a warning; --strict refuses it."},
+    {Command::SetStack, "set-stack", "replace a party stack's troop and count, then save",
+     {{{"SAVE"}, {"STACK"}, {"TROOP"}, {"COUNT"}}}, kNoOptions,
+     "The number of stacks and every other byte of the file stay as they are. Prints the change and the "
+     "name of the backup."},
+    {Command::Edit, "edit", "several edits, all or nothing, one save", {{{"SAVE"}}}, kEdits | kStrict,
+     "Makes every edit in memory, then writes the save back once, with one backup. When one edit cannot "
+     "be made nothing is written and the message names that edit; an edit list that changes no byte "
+     "writes nothing. For instance: --slot horse=none --slot head=itm_great_helm:imod_reinforced "
+     "--stack 2=trp_vale_knight:40 --bag 7=itm_spear:imod_heavy. So: show --json > s.json, change "
+     "s.json, edit SAVE --from s.json."},
+    {Command::Games, "games", "the game folders found in Steam and Wine", {}, kJson,
+     "Lists the game folders found, in the order dvsav and the editor search them: one line each with "
+     "the folder and where it was found, tab-separated. A game folder holds a Modules folder and "
+     "data/item_modifiers.txt (names in any case). Searched: the Steam libraries of ~/.steam/steam and "
+     "~/.local/share/Steam (steamapps/common/*), then the Wine prefixes $WINEPREFIX, ~/.wine and each "
+     "library's steamapps/compatdata/*/pfx (drive_c/Program Files/*, drive_c/Program Files (x86)/*, "
+     "drive_c/Games/*). Without --game, the other commands work in the current folder when it is a "
+     "game folder, else in the one folder found.\n"
+     "--json prints [{\"folder\", \"source\" (\"steam\" or \"wine\"), \"place\"}].",
+     false},
+    {Command::Add, "add", "put an item into the first empty bag slots, then save",
+     {{{"SAVE"}, {"ITEM"}, {"MODIFIER", true}}}, kCount,
+     "Puts ITEM with MODIFIER into the first K empty bag slots, in slot order, and writes the save back; "
+     "their aux becomes 0. The bag takes any item. When it has fewer than K empty slots, or is not "
+     "located (see show --help), nothing is written. Prints each slot filled and the name of the backup."},
+}};
+
+struct OperandHelp {
+    std::string_view name;
+    std::string_view help;
+};
+
+constexpr std::array<OperandHelp, 8> kOperandHelp = {{
+    {"SAVE", "a path, or a bare file name in the module's save folder"},
+    {"CATALOGUE", "items, modifiers or troops"},
+    {"SLOT", "0-8, or weapon1, weapon2, weapon3, weapon4, head, body, leg, hand, horse"},
+    {"ITEM", "an item index or id as the catalogue has it; 0, -1 or none empties a slot"},
+    {"MODIFIER", "a modifier index or id (default 0; none is 0)"},
+    {"STACK", "a stack of the party, 0 the first"},
+    {"TROOP", "a troop index or id as the catalogue has it"},
+    {"COUNT", "how many, 1 to 500"},
 }};
 
 constexpr std::array<std::string_view, 3> kCatalogueNames = {"items", "modifiers", "troops"};
 
-const CommandShape* findCommand(std::string_view name)
+constexpr std::string_view kProgramDetails =
+    "SAVE is a path, or a bare file name in the module's save folder. ITEM, MODIFIER and TROOP are a "
+    "catalogue index or an id as the catalogue file has it; commands, slot names and words such as "
+    "none may be written in any letter case. A save is backed up beside itself before it is written "
+    "(not again while its newest backup holds the same bytes), never written when it changed since it "
+    "was read, and not written at all when the edits change no byte. dvsav COMMAND --help tells more.\n"
+    "\n"
+    "exit status: 0 done, 1 failed (the message names the file and the reason), 2 usage error.";
+
+std::string_view operandHelp(std::string_view name)
 {
-    for (const CommandShape& shape : kCommands)
-        if (isWord(name, shape.name)) return &shape;
-    return nullptr;
+    for (const OperandHelp& operand : kOperandHelp)
+        if (operand.name == name) return operand.help;
+    return {};
 }
 
-// The options that take a value, and where it goes.
-std::optional<std::string>* valueOption(Arguments& a, std::string_view name)
+// What the options and operands hold as typed, before they are read into Arguments.
+struct Typed {
+    std::array<std::string, 4> operands {};
+    std::vector<std::string> slots;
+    std::vector<std::string> stacks;
+    std::vector<std::string> bags;
+    std::optional<std::string> count;
+};
+
+void addCommandOptions(CLI::App& command, unsigned options, Arguments& a, Typed& typed)
 {
-    if (name == "--game") return &a.game;
-    if (name == "--module") return &a.module;
-    if (name == "--documents") return &a.documents;
-    if (name == "--codepage") return &a.codepage;
-    if (name == "--language") return &a.language;
-    if (name == "--from") return &a.from;
-    if (name == "--find") return &a.find;
-    if (name == "--kind") return &a.kindText;
-    return nullptr;
+    if (options & kJson) command.add_flag("--json", a.json, "print one JSON document, in UTF-8");
+    if (options & kFilters) {
+        command.add_option("--find", a.find, "only the entries whose id or name holds TEXT, in any letter case (the "
+                                             "name as translated, when --language is given)")
+            ->type_name("TEXT");
+        command.add_option("--kind", a.kindText,
+                           "(items) only the items of a group: weapons, armour (or armor), horses, goods (trade goods, "
+                           "animals, books); or of one kind: horse one_handed two_handed polearm arrows bolts shield "
+                           "bow crossbow thrown head_armor body_armor foot_armor hand_armor pistol musket bullets "
+                           "animal book unknown")
+            ->type_name("KIND");
+    }
+    if (options & kStrict)
+        command.add_flag("--strict", a.strict,
+                         "refuse an item that does not fit its slot, or a modifier its item does not take, instead "
+                         "of warning (nothing is written)");
+    if (options & kEdits) {
+        command.add_option("--slot", typed.slots, "as set-slot; any number of times")->type_name("SLOT=ITEM[:MODIFIER]");
+        command.add_option("--stack", typed.stacks, "as set-stack; any number of times")->type_name("STACK=TROOP:COUNT");
+        command.add_option("--bag", typed.bags, "bag slot N (0 to 95) as set-slot sets a slot, but any item fits: its aux "
+                                               "becomes 0, none (or 0, -1) empties it; any number of times")
+            ->type_name("N=ITEM[:MODIFIER]");
+        addTextOption(command, "--from", a.from, "FILE", "a file",
+                      "a JSON document in the shape show --json prints: its \"slots\" (slot, item, modifier), "
+                      "\"party\" (stack, troop, count) and \"bag\" (slot, item, modifier); an entry that holds what "
+                      "the save holds already is left as it is");
+    }
+    if (options & kCount)
+        command.add_option("--count", typed.count, "fill the first K empty bag slots (default 1)")->type_name("K");
+}
+
+// dvsav's parser, writing into `a` and `typed`: the options of every command, then one
+// subcommand per entry of kCommands with its operands and its own options.
+void buildParser(CLI::App& app, Arguments& a, Typed& typed)
+{
+    app.description("Edits Dremvale save games from the command line, the way the editor window does.");
+    app.footer(std::string(kProgramDetails));
+    setUpParser(app, "dvsav", a.startup);
+    addTextOption(app, "--module", a.module, "NAME", "a name",
+                  "the module's folder name under Modules (every command but games needs it)");
+    addTextOption(app, "--language", a.language, "NAME", "a name",
+                  "translate item, modifier and troop names with the module's languages/NAME folder");
+    app.require_subcommand(0, 1);
+    app.fallthrough();  // the options above may follow the command too
+    for (const CommandShape& shape : kCommands) {
+        CLI::App* command = app.add_subcommand(std::string(shape.name), std::string(shape.summary));
+        command->group("Commands");
+        command->ignore_case();
+        command->footer(std::string(shape.details));
+        for (size_t i = 0; i < shape.operands.size() && !shape.operands[i].name.empty(); ++i) {
+            const Operand& operand = shape.operands[i];
+            if (operand.optional) typed.operands[i] = "0";  // MODIFIER, the only optional operand
+            CLI::Option* option = command->add_option(std::string(operand.name), typed.operands[i],
+                                                      std::string(operandHelp(operand.name)));
+            option->type_name("");
+            if (!operand.optional) option->required();
+            if (operand.name == "CATALOGUE")
+                option->transform(CLI::IsMember({"items", "modifiers", "troops"}, CLI::ignore_case));
+        }
+        addCommandOptions(*command, shape.options, a, typed);
+    }
 }
 
 std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// CLI11's message, or one that says more where it can: a word that is no command, and an
+// option that belongs to other commands (or must follow its command).
+std::string usageMessage(const CLI::App& app, const CLI::ParseError& error)
+{
+    if (!dynamic_cast<const CLI::ExtrasError*>(&error)) return error.what();
+    const std::vector<std::string> left = app.remaining(true);
+    if (left.empty()) return error.what();
+    const std::string& word = left.front();
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
+    if (word.empty() || word[0] != '-') return chosen.empty() ? "unknown command " + inQuotes(word) : error.what();
+    const std::string name = word.substr(0, word.find('='));
+    std::vector<std::string> takers;
+    for (const CommandShape& shape : kCommands)
+        if (app.get_subcommand(std::string(shape.name))->get_option_no_throw(name)) takers.emplace_back(shape.name);
+    if (takers.empty()) return "unknown option " + name;
+    std::string listed;
+    for (size_t i = 0; i < takers.size(); ++i)
+        listed += (i == 0 ? "" : i + 1 == takers.size() ? " and " : ", ") + takers[i];
+    // One the command takes reached the program's options: it stood before the command.
+    if (chosen.empty() || chosen.front()->get_option_no_throw(name))
+        return name + " is an option of " + listed + ": give it after the command";
+    return chosen.front()->get_name() + " takes no " + name + " (it is an option of " + listed + ")";
+}
 
 Outcome unknownSlot(std::string_view text)
 {
@@ -63,52 +242,63 @@ Outcome unknownSlot(std::string_view text)
                           "; use 0 to 8 or weapon1, weapon2, weapon3, weapon4, head, body, leg, hand, horse");
 }
 
-// Fills the command's fields from its operands (their number is already checked).
-Outcome takeOperands(Arguments& a, const std::vector<std::string>& ops)
+// Reads the typed operands and edit options into the command's fields.
+Outcome takeOperands(Arguments& a, const Typed& typed)
 {
+    const std::array<std::string, 4>& ops = typed.operands;
     switch (a.command) {
     case Command::None:
     case Command::Saves:
     case Command::Games:
         return {};
     case Command::Catalogue:
-        for (size_t i = 0; i < kCatalogueNames.size(); ++i)
-            if (isWord(ops[0], kCatalogueNames[i])) {
-                a.catalogue = static_cast<CatalogueKind>(i);
-                return {};
-            }
-        return Outcome::usage("unknown catalogue " + inQuotes(ops[0]) + "; use items, modifiers or troops");
+        a.catalogue = static_cast<CatalogueKind>(
+            std::find(kCatalogueNames.begin(), kCatalogueNames.end(), ops[0]) - kCatalogueNames.begin());
+        return {};
     case Command::Show:
+        a.save = ops[0];
+        return {};
     case Command::Edit:
         a.save = ops[0];
+        for (const std::string& text : typed.slots)
+            if (Outcome edit = parseSlotEdit(text, a.slotEdits.emplace_back()); !edit) return edit;
+        for (const std::string& text : typed.stacks)
+            if (Outcome edit = parseStackEdit(text, a.stackEdits.emplace_back()); !edit) return edit;
+        for (const std::string& text : typed.bags)
+            if (Outcome edit = parseBagEdit(text, a.bagEdits.emplace_back()); !edit) return edit;
+        if (typed.slots.empty() && typed.stacks.empty() && typed.bags.empty() && !a.from)
+            return Outcome::usage("edit: give the edits with --slot, --stack, --bag or --from");
         return {};
     case Command::SetSlot: {
         a.save = ops[0];
         std::optional<int> slot = parseSlot(ops[1]);
         if (!slot) return unknownSlot(ops[1]);
-        a.slotEdits.push_back({*slot, ops[2], ops.size() > 3 ? ops[3] : "0", {}});
+        a.slotEdits.push_back({*slot, ops[2], ops[3], {}});
         return {};
     }
     case Command::SetStack:
         a.save = ops[0];
         a.stackEdits.push_back({ops[1], ops[2], ops[3], {}});
         return {};
-    case Command::Add:
+    case Command::Add: {
         a.save = ops[0];
         a.addItem = ops[1];
-        if (ops.size() > 2) a.addModifier = ops[2];
+        a.addModifier = ops[2];
+        if (!typed.count) return {};
+        // Beyond what the bag holds is the save's answer (no room), not a usage error.
+        std::optional<int64_t> count = parseInteger(*typed.count);
+        if (!count || *count < 1)
+            return Outcome::usage("--count " + inQuotes(*typed.count) + " must be a whole number from 1");
+        a.addCount = static_cast<int>(std::min<int64_t>(*count, std::numeric_limits<int>::max()));
         return {};
+    }
     }
     return {};
 }
 
-// --strict, --find and --kind: each on the commands it is for; the kind word read.
-Outcome checkFilters(Arguments& a)
+// --kind: the word read, for catalogue items only.
+Outcome readKind(Arguments& a)
 {
-    if (a.strict && a.command != Command::SetSlot && a.command != Command::Edit)
-        return Outcome::usage("--strict is for the set-slot and edit commands");
-    if ((a.find || a.kindText) && a.command != Command::Catalogue)
-        return Outcome::usage("--find and --kind are for the catalogue command");
     if (!a.kindText) return {};
     if (a.catalogue != CatalogueKind::Items) return Outcome::usage("--kind is for catalogue items");
     // A group first: "goods" names both, and the group (goods, animals, books) is what a
@@ -216,125 +406,40 @@ std::optional<int64_t> parseInteger(std::string_view text)
     return negative ? -value : value;
 }
 
-std::string_view commandName(Command command)
-{
-    for (const CommandShape& shape : kCommands)
-        if (shape.command == command) return shape.name;
-    return {};
-}
-
-std::string_view catalogueName(CatalogueKind kind) { return kCatalogueNames.at(static_cast<size_t>(kind)); }
-
 ParsedArguments parseArguments(std::span<const std::string> args)
 {
     ParsedArguments parsed;
     Arguments& a = parsed.arguments;
-    auto fail = [&](std::string message) {
-        parsed.outcome = Outcome::usage(std::move(message));
+    Typed typed;
+    CLI::App app("", "dvsav");
+    buildParser(app, a, typed);
+    try {
+        // CLI11 takes the arguments last first.
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        parsed.helpOrVersion = app.help();
         return parsed;
-    };
-
-    const CommandShape* shape = nullptr;
-    std::vector<std::string> operands;
-    bool editOptions = false;  // --slot, --stack or --bag given
-    bool countGiven = false;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-' && (arg[1] == '-' || arg == "-h") && arg != "--";
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (isOption) {
-            size_t eq = arg.find('=');
-            std::string name = arg.substr(0, eq);
-            if (name == "--help" || name == "-h") {
-                if (eq != std::string::npos) return fail(name + " takes no value");
-                a.help = true;
-            } else if (name == "--version") {
-                if (eq != std::string::npos) return fail("--version takes no value");
-                a.version = true;
-            } else if (name == "--json") {
-                if (eq != std::string::npos) return fail("--json takes no value");
-                a.json = true;
-            } else if (name == "--strict") {
-                if (eq != std::string::npos) return fail("--strict takes no value");
-                a.strict = true;
-            } else if (std::optional<std::string>* slot = valueOption(a, name)) {
-                if (eq != std::string::npos) {
-                    *slot = arg.substr(eq + 1);
-                } else {
-                    if (i + 1 >= args.size()) return fail(name + " needs a value");
-                    *slot = args[++i];
-                }
-            } else if (name == "--slot" || name == "--stack" || name == "--bag") {
-                std::string value;
-                if (eq != std::string::npos) {
-                    value = arg.substr(eq + 1);
-                } else {
-                    if (i + 1 >= args.size()) return fail(name + " needs a value");
-                    value = args[++i];
-                }
-                Outcome edit;
-                if (name == "--slot") {
-                    edit = parseSlotEdit(value, a.slotEdits.emplace_back());
-                } else if (name == "--bag") {
-                    edit = parseBagEdit(value, a.bagEdits.emplace_back());
-                } else {
-                    edit = parseStackEdit(value, a.stackEdits.emplace_back());
-                }
-                if (!edit) {
-                    parsed.outcome = edit;
-                    return parsed;
-                }
-                editOptions = true;
-            } else if (name == "--count") {
-                std::string value;
-                if (eq != std::string::npos) {
-                    value = arg.substr(eq + 1);
-                } else {
-                    if (i + 1 >= args.size()) return fail(name + " needs a value");
-                    value = args[++i];
-                }
-                // Beyond what the bag holds is the save's answer (no room), not a usage error.
-                std::optional<int64_t> count = parseInteger(value);
-                if (!count || *count < 1) return fail("--count " + inQuotes(value) + " must be a whole number from 1");
-                a.addCount = static_cast<int>(std::min<int64_t>(*count, std::numeric_limits<int>::max()));
-                countGiven = true;
-            } else {
-                return fail("unknown option " + name);
-            }
-        } else if (!shape) {
-            shape = findCommand(arg);
-            if (!shape) return fail("unknown command " + inQuotes(arg));
-            a.command = shape->command;
-        } else {
-            operands.push_back(arg);
-        }
-    }
-
-    if (a.help || a.version) return parsed;  // neither needs anything else, and ignores what cannot be used
-    if (!shape) return fail("no command given");
-    if (operands.size() < shape->minOperands) return fail(std::string(shape->name) + ": too few arguments");
-    if (operands.size() > shape->maxOperands) return fail(std::string(shape->name) + ": too many arguments");
-    if (a.json && !shape->json) return fail(std::string(shape->name) + " takes no --json");
-    if ((editOptions || a.from) && a.command != Command::Edit)
-        return fail("--slot, --stack, --bag and --from are for the edit command");
-    if (a.command == Command::Edit && !editOptions && !a.from)
-        return fail("edit: give the edits with --slot, --stack, --bag or --from");
-    if (countGiven && a.command != Command::Add) return fail("--count is for the add command");
-    if (a.from && a.from->empty()) return fail("--from needs a file");
-    if (shape->needsModule && (!a.module || a.module->empty())) return fail("--module NAME is needed");
-    if (a.game && a.game->empty()) return fail("--game needs a folder");
-    if (a.documents && a.documents->empty()) return fail("--documents needs a folder");
-    if (a.language && a.language->empty()) return fail("--language needs a name");
-    if (Outcome taken = takeOperands(a, operands); !taken) {
-        parsed.outcome = taken;
+    } catch (const CLI::CallForVersion& version) {
+        parsed.helpOrVersion = version.what();
+        return parsed;
+    } catch (const CLI::ParseError& error) {
+        parsed.outcome = Outcome::usage(usageMessage(app, error));
         return parsed;
     }
-    if (Outcome filters = checkFilters(a); !filters) {
-        parsed.outcome = filters;
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
+    const auto shape = chosen.empty() ? kCommands.end()
+                                      : std::find_if(kCommands.begin(), kCommands.end(), [&](const CommandShape& s) {
+                                            return s.name == chosen.front()->get_name();
+                                        });
+    if (shape == kCommands.end()) {
+        parsed.outcome = Outcome::usage("no command given");
         return parsed;
     }
+    a.command = shape->command;
+    if (shape->needsModule && !a.module) parsed.outcome = Outcome::usage("--module NAME is needed");
+    if (parsed.outcome) parsed.outcome = takeOperands(a, typed);
+    if (parsed.outcome) parsed.outcome = readKind(a);
     return parsed;
 }
 

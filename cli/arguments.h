@@ -1,9 +1,10 @@
 #pragma once
-// The dvsav command line, parsed into what each command needs. Only the syntax is checked
-// here (option values present, operand counts, slot names, numbers); whether a value fits
-// the module's catalogues or the save is the command's question.
+// The dvsav command line, parsed (with CLI11) into what each command needs. Only the syntax
+// is checked here (option values present, operand counts, slot names, numbers); whether a
+// value fits the module's catalogues or the save is the command's question.
 #include "catalogues/item_kind.h"
 #include "cli/outcome.h"
+#include "game/startup_options.h"
 
 #include <cstdint>
 #include <optional>
@@ -41,15 +42,12 @@ struct StackEditRequest {
 };
 
 struct Arguments {
-    // Options; each may stand before or after the command, as "--name VALUE" or "--name=VALUE".
-    std::optional<std::string> game;
+    // The options of every command; each may stand before or after the command, as
+    // "--name VALUE" or "--name=VALUE". A command's own options follow the command.
+    StartupOptions startup;  // --game, --documents, --codepage
     std::optional<std::string> module;
-    std::optional<std::string> documents;
-    std::optional<std::string> codepage;
     std::optional<std::string> language;
     bool json = false;
-    bool help = false;  // the whole program's help, or the command's when one is named
-    bool version = false;
 
     Command command = Command::None;
     CatalogueKind catalogue = CatalogueKind::Items;  // catalogue
@@ -78,13 +76,13 @@ struct Arguments {
 struct ParsedArguments {
     Arguments arguments;
     Outcome outcome;  // a usage error when the line cannot be parsed
+    // --help (the program's, or the command's when one is named) or --version: the text to
+    // print; nothing else is run.
+    std::optional<std::string> helpOrVersion;
 };
 
 // Parses the arguments after the program's name.
 [[nodiscard]] ParsedArguments parseArguments(std::span<const std::string> args);
-
-std::string_view commandName(Command command);
-std::string_view catalogueName(CatalogueKind kind);
 
 // "SLOT=ITEM[:MODIFIER]" and "STACK=TROOP:COUNT" as --slot and --stack take them; a usage
 // error names the text.

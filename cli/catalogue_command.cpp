@@ -5,18 +5,13 @@
 #include "catalogues/modifier_fit.h"
 #include "catalogues/shown_names.h"
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "platform/codepage.h"
-
-#include <nlohmann/json.hpp>
 
 #include <type_traits>
 
 namespace dv::cli {
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-std::string utf8(std::string_view narrow) { return codepage::narrowToUtf8(narrow); }
 
 // Whether an item of these facts is of the kind or group asked for; an item whose facts are
 // unknown is of the unknown kind, in no group.
@@ -101,7 +96,7 @@ void list(const Catalogue& catalogue, const CommandContext& context)
         if constexpr (std::is_same_v<Catalogue, itemmodiferdb>) addModifierFacts(entry, catalogue, i);
         entries.push_back(std::move(entry));
     }
-    if (args.json) context.out << entries.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    if (args.json) printJson(context.out, entries);
 }
 
 }  // namespace

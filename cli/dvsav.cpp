@@ -3,14 +3,12 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/games_command.h"
-#include "cli/help_text.h"
 #include "game/game_module.h"
 #include "game/startup_options.h"
 #include "platform/codepage.h"
 #include "platform/documents_folder.h"
 #include "platform/error_box.h"
 #include "platform/paths.h"
-#include "platform/program_version.h"
 
 #include <algorithm>
 #include <exception>
@@ -51,7 +49,7 @@ Outcome run(Arguments arguments, std::ostream& out, std::ostream& err)
         arguments.save = std::filesystem::absolute(arguments.save, ignored).string();
     if (arguments.from) arguments.from = std::filesystem::absolute(*arguments.from, ignored).string();
     if (Outcome found = findGameFolderFor(arguments); !found) return found;
-    StartupOutcome started = applyStartupOptions({arguments.game, arguments.documents, arguments.codepage});
+    StartupOutcome started = applyStartupOptions(arguments.startup);
     switch (started.kind) {
     case StartupOutcome::Kind::Started: break;
     case StartupOutcome::Kind::UnknownCodepage: return Outcome::usage(started.message);
@@ -96,12 +94,8 @@ int runDvsav(std::span<const std::string> args, std::ostream& terminalOut, std::
     // is UTF-8 already.
     ParsedArguments parsed = parseArguments(args);
     Outcome outcome = parsed.outcome;
-    if (outcome && parsed.arguments.help) {
-        terminalOut << helpText(parsed.arguments.command);
-        return Outcome::kExitSuccess;
-    }
-    if (outcome && parsed.arguments.version) {
-        terminalOut << versionText("dvsav");
+    if (parsed.helpOrVersion) {
+        terminalOut << *parsed.helpOrVersion;
         return Outcome::kExitSuccess;
     }
     std::ostringstream out;

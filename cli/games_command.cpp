@@ -1,8 +1,7 @@
 #include "cli/games_command.h"
 
-#include "cli/json_writer.h"
+#include "cli/json_output.h"
 #include "game/game_finder.h"
-#include "platform/codepage.h"
 
 #include <filesystem>
 #include <system_error>
@@ -23,14 +22,12 @@ Outcome runGames(const Arguments& args, std::ostream& out, std::ostream& err)
 {
     const std::vector<FoundGame> found = findGameFolders(GameSearchPlaces::fromEnvironment());
     if (args.json) {
-        JsonWriter json;
-        json.beginArray();
-        for (const FoundGame& game : found) {
-            json.beginObject().key("folder").value(codepage::narrowToUtf8(game.folder.string()));
-            json.key("source").value(sourceName(game.source));
-            json.key("place").value(codepage::narrowToUtf8(game.place.string())).endObject();
-        }
-        out << json.endArray().text() << '\n';
+        Json listed = Json::array();
+        for (const FoundGame& game : found)
+            listed.push_back({{"folder", utf8(game.folder.string())},
+                              {"source", std::string(sourceName(game.source))},
+                              {"place", utf8(game.place.string())}});
+        printJson(out, listed);
     } else {
         for (const FoundGame& game : found) out << game.folder.string() << '\t' << describePlace(game) << '\n';
     }
@@ -41,12 +38,12 @@ Outcome runGames(const Arguments& args, std::ostream& out, std::ostream& err)
 
 Outcome findGameFolderFor(Arguments& args)
 {
-    if (args.game) return {};
+    if (args.startup.game) return {};
     std::error_code ec;
     const fs::path current = fs::current_path(ec);
     GameFolderChoice choice = chooseGameFolder(current, std::nullopt, GameSearchPlaces::fromEnvironment());
     if (choice.folder) {
-        args.game = choice.folder->string();
+        args.startup.game = choice.folder->string();
         return {};
     }
     if (choice.found.empty())

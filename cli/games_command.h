@@ -13,7 +13,7 @@ namespace dv::cli {
 [[nodiscard]] Outcome runGames(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // With no --game: the current folder when it is a game folder, else the one game folder the
-// search finds, put into args.game. A failure when there are several (they are named) or
+// search finds, put into args.startup.game. A failure when there are several (they are named) or
 // none (the message says where dvsav looked).
 [[nodiscard]] Outcome findGameFolderFor(Arguments& args);
 

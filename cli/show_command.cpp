@@ -7,17 +7,12 @@
 #include "catalogues/shown_names.h"
 #include "catalogues/slot_fit.h"
 #include "cli/commands.h"
+#include "cli/json_output.h"
 #include "cli/save_text.h"
 #include "platform/codepage.h"
 
-#include <nlohmann/json.hpp>
-
 namespace dv::cli {
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-std::string utf8(const std::string& narrow) { return codepage::narrowToUtf8(narrow); }
 
 // "bag": all 96 slots, or null with "bag_missing" saying why.
 void addBag(Json& shown, const GameModule& module, const SaveDocument& document)
@@ -87,7 +82,7 @@ void writeJson(const CommandContext& context, const SaveDocument& document)
                   {"slots", std::move(slots)},
                   {"party", std::move(party)}};
     addBag(shown, module, document);
-    context.out << shown.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    printJson(context.out, shown);
 }
 
 void writeText(const CommandContext& context, const SaveDocument& document)

@@ -1,5 +1,5 @@
-// The argument parser on its own: what each command line becomes, and which lines are
-// usage errors.
+// The argument parser on its own: what each command line becomes, which lines are usage
+// errors and that each such message names the problem.
 #include "cli/arguments.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +19,11 @@ TEST(Arguments, OptionsStandBeforeOrAfterTheCommandInBothForms)
     ASSERT_TRUE(p.outcome) << p.outcome.message();
     const Arguments& a = p.arguments;
     EXPECT_EQ(a.command, Command::SetSlot);
-    EXPECT_EQ(a.game, "/g");
+    EXPECT_EQ(a.startup.game, "/g");
     EXPECT_EQ(a.module, "Vale");
     EXPECT_EQ(a.language, "de");
-    EXPECT_EQ(a.documents, "/d");
-    EXPECT_EQ(a.codepage, "CP936");
+    EXPECT_EQ(a.startup.documents, "/d");
+    EXPECT_EQ(a.startup.codepage, "CP936");
     EXPECT_EQ(a.save, "sg00.sav");
     ASSERT_EQ(a.slotEdits.size(), 1u);
     EXPECT_EQ(a.slotEdits[0].slot, 4);
@@ -75,17 +75,21 @@ TEST(Arguments, CommandsTakeTheirOperands)
     EXPECT_EQ(dashed.arguments.save, "--odd.sav");
 }
 
-TEST(Arguments, HelpNeedsNothingElse)
+TEST(Arguments, HelpNeedsNothingElseAndNamesWhatTheParserKnows)
 {
     ParsedArguments whole = parse({"--help"});
     ASSERT_TRUE(whole.outcome);
-    EXPECT_TRUE(whole.arguments.help);
-    EXPECT_EQ(whole.arguments.command, Command::None);
+    ASSERT_TRUE(whole.helpOrVersion);
+    for (const char* word : {"Usage: dvsav [OPTIONS] [COMMAND]", "--module NAME", "--game DIR", "set-stack", "games"})
+        EXPECT_NE(whole.helpOrVersion->find(word), std::string::npos) << word << " in:\n" << *whole.helpOrVersion;
 
-    ParsedArguments one = parse({"set-stack", "-h"});
+    // A command's help, even when its operands and --module are missing.
+    ParsedArguments one = parse({"SET-STACK", "-h"});
     ASSERT_TRUE(one.outcome);
-    EXPECT_TRUE(one.arguments.help);
-    EXPECT_EQ(one.arguments.command, Command::SetStack);
+    ASSERT_TRUE(one.helpOrVersion);
+    EXPECT_NE(one.helpOrVersion->find("Usage: dvsav set-stack [OPTIONS] SAVE STACK TROOP COUNT"), std::string::npos)
+        << *one.helpOrVersion;
+    EXPECT_EQ(one.helpOrVersion->find("--json"), std::string::npos) << "set-stack takes no --json";
 }
 
 TEST(Arguments, SlotsByNumberOrNameInSlotOrder)
@@ -126,7 +130,7 @@ TEST(Arguments, FiltersAndStrictAreReadForTheirCommands)
 
     for (const char* command : {"set-slot", "edit"}) {
         ParsedArguments p = std::string(command) == "edit"
-                                ? parse({"--strict", "--module", "Vale", "edit", "s", "--slot", "head=1"})
+                                ? parse({"--module", "Vale", "edit", "s", "--strict", "--slot", "head=1"})
                                 : parse({"--module", "Vale", "set-slot", "s", "head", "1", "--strict"});
         ASSERT_TRUE(p.outcome) << command << ": " << p.outcome.message();
         EXPECT_TRUE(p.arguments.strict) << command;
@@ -134,50 +138,68 @@ TEST(Arguments, FiltersAndStrictAreReadForTheirCommands)
     EXPECT_FALSE(parse({"--module", "Vale", "set-slot", "s", "head", "1"}).arguments.strict);
 }
 
-TEST(Arguments, UsageErrors)
+TEST(Arguments, UsageErrorsNameTheProblem)
 {
     struct Case {
         std::vector<std::string> args;
-        std::string message;
+        std::string message;  // a part of the message
     };
     const Case cases[] = {
         {{}, "no command given"},
         {{"--module", "Vale"}, "no command given"},
         {{"show", "s"}, "--module NAME is needed"},
-        {{"--module=", "show", "s"}, "--module NAME is needed"},
-        {{"--module", "Vale", "show"}, "show: too few arguments"},
-        {{"--module", "Vale", "saves", "extra"}, "saves: too many arguments"},
-        {{"--module", "Vale", "set-stack", "s", "0", "1", "5", "6"}, "set-stack: too many arguments"},
-        {{"--module", "Vale", "set-stack", "s", "0", "1", "5", "--json"}, "set-stack takes no --json"},
-        {{"--module", "Vale", "show", "s", "--json=yes"}, "--json takes no value"},
-        {{"--module"}, "--module needs a value"},
+        {{"--module", "", "show", "s"}, "--module: needs a name"},
+        {{"--module", "Vale", "show"}, "SAVE is required"},
+        {{"--module", "Vale", "set-slot", "s", "head"}, "ITEM is required"},
+        {{"--module", "Vale", "saves", "extra"}, "not expected: extra"},
+        {{"--module", "Vale", "set-stack", "s", "0", "1", "5", "6"}, "not expected: 6"},
+        {{"--module", "Vale", "set-stack", "s", "0", "1", "5", "--json"},
+         "set-stack takes no --json (it is an option of saves, catalogue, show and games)"},
+        {{"--json", "--module", "Vale", "show", "s"}, "--json is an option of saves, catalogue, show and games: give it after the command"},
+        {{"--module", "Vale", "show", "s", "--json=yes"}, "json was given a disallowed flag override"},
+        {{"--module"}, "--module: 1 required NAME missing"},
         {{"--module", "Vale", "--frob", "show", "s"}, "unknown option --frob"},
+        {{"--module", "Vale", "show", "s", "--frob=1"}, "unknown option --frob"},
         {{"--module", "Vale", "list"}, "unknown command 'list'"},
-        {{"--module", "Vale", "catalogue", "weapons"}, "unknown catalogue 'weapons'"},
+        {{"--module", "Vale", "catalogue", "weapons"}, "CATALOGUE: weapons not in {items,modifiers,troops}"},
         {{"--module", "Vale", "set-slot", "s", "10", "1"}, "unknown slot '10'"},
         {{"--module", "Vale", "set-slot", "s", "", "1"}, "unknown slot ''"},
         {{"--module", "Vale", "edit", "s"}, "edit: give the edits with --slot, --stack, --bag or --from"},
-        {{"--module", "Vale", "show", "s", "--slot", "head=1"}, "--slot, --stack, --bag and --from are for the edit command"},
+        {{"--module", "Vale", "show", "s", "--slot", "head=1"}, "show takes no --slot (it is an option of edit)"},
         {{"--module", "Vale", "edit", "s", "--slot", "head"}, "--slot 'head' must be SLOT=ITEM or SLOT=ITEM:MODIFIER"},
         {{"--module", "Vale", "edit", "s", "--slot", "feet=1"}, "unknown slot 'feet'"},
         {{"--module", "Vale", "edit", "s", "--slot", "head=1:"}, "--slot 'head=1:' must be SLOT=ITEM"},
         {{"--module", "Vale", "edit", "s", "--stack", "2=trp_knight"}, "--stack '2=trp_knight' must be STACK=TROOP:COUNT"},
         {{"--module", "Vale", "edit", "s", "--stack", "=1:5"}, "--stack '=1:5' must be STACK=TROOP:COUNT"},
-        {{"--module", "Vale", "--game=", "saves"}, "--game needs a folder"},
-        {{"--module", "Vale", "--language=", "saves"}, "--language needs a name"},
+        {{"--module", "Vale", "edit", "s", "--from", ""}, "--from: needs a file"},
+        {{"--module", "Vale", "--game", "", "saves"}, "--game: needs a folder"},
+        {{"--module", "Vale", "--documents", "", "saves"}, "--documents: needs a folder"},
+        {{"--module", "Vale", "--codepage", "", "saves"}, "--codepage: needs a name"},
+        {{"--module", "Vale", "--language", "", "saves"}, "--language: needs a name"},
         {{"--module", "Vale", "catalogue", "items", "--kind", "swords"}, "unknown kind 'swords'"},
-        {{"--module", "Vale", "catalogue", "items", "--kind="}, "unknown kind ''"},
+        {{"--module", "Vale", "catalogue", "items", "--kind", ""}, "unknown kind ''"},
         {{"--module", "Vale", "catalogue", "troops", "--kind", "horse"}, "--kind is for catalogue items"},
-        {{"--module", "Vale", "saves", "--find", "x"}, "--find and --kind are for the catalogue command"},
-        {{"--module", "Vale", "set-stack", "s", "0", "1", "5", "--strict"}, "--strict is for the set-slot and edit commands"},
-        {{"--module", "Vale", "catalogue", "items", "--strict"}, "--strict is for the set-slot and edit commands"},
+        {{"--module", "Vale", "saves", "--find", "x"}, "saves takes no --find (it is an option of catalogue)"},
+        {{"--module", "Vale", "set-stack", "s", "0", "1", "5", "--strict"}, "set-stack takes no --strict (it is an option of set-slot and edit)"},
+        {{"--strict", "--module", "Vale", "set-slot", "s", "head", "1"}, "--strict is an option of set-slot and edit: give it after the command"},
+        {{"--module", "Vale", "catalogue", "items", "--strict"}, "catalogue takes no --strict"},
+        {{"--version=1"}, "version was given a disallowed flag override"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
         ParsedArguments p = parse(c.args);
         EXPECT_EQ(p.outcome.kind(), Outcome::Kind::Usage) << c.message;
         EXPECT_EQ(p.outcome.exitStatus(), 2);
-        EXPECT_EQ(p.outcome.message().rfind(c.message, 0), 0u) << p.outcome.message();
+        EXPECT_NE(p.outcome.message().find(c.message), std::string::npos) << p.outcome.message();
     }
+}
+
+TEST(Arguments, AValueGivenTwiceCountsTheLastTime)
+{
+    ParsedArguments p = parse({"--module", "Vale", "--game", "/a", "show", "s", "--module", "Trial", "--game=/b"});
+    ASSERT_TRUE(p.outcome) << p.outcome.message();
+    EXPECT_EQ(p.arguments.module, "Trial");
+    EXPECT_EQ(p.arguments.startup.game, "/b");
 }
 
 TEST(Arguments, BagEditsAndAdd)
@@ -220,19 +242,19 @@ TEST(Arguments, BagEditsAndAdd)
         {{"--module", "M", "edit", "s", "--bag", "head=1"}, "unknown bag slot 'head'"},
         {{"--module", "M", "edit", "s", "--bag", "4"}, "--bag '4' must be N=ITEM or N=ITEM:MODIFIER"},
         {{"--module", "M", "edit", "s", "--bag", "4=1:"}, "--bag '4=1:' must be N=ITEM"},
-        {{"--module", "M", "show", "s", "--bag", "4=1"}, "--slot, --stack, --bag and --from are for the edit command"},
-        {{"--module", "M", "add", "s"}, "add: too few arguments"},
-        {{"--module", "M", "add", "s", "1", "2", "3"}, "add: too many arguments"},
+        {{"--module", "M", "show", "s", "--bag", "4=1"}, "show takes no --bag (it is an option of edit)"},
+        {{"--module", "M", "add", "s"}, "ITEM is required"},
+        {{"--module", "M", "add", "s", "1", "2", "3"}, "not expected: 3"},
         {{"--module", "M", "add", "s", "1", "--count", "0"}, "--count '0' must be a whole number from 1"},
         {{"--module", "M", "add", "s", "1", "--count", "two"}, "--count 'two' must be a whole number from 1"},
-        {{"--module", "M", "add", "s", "1", "--count"}, "--count needs a value"},
-        {{"--module", "M", "edit", "s", "--bag", "1=1", "--count", "2"}, "--count is for the add command"},
+        {{"--module", "M", "add", "s", "1", "--count"}, "--count: 1 required K missing"},
+        {{"--module", "M", "edit", "s", "--bag", "1=1", "--count", "2"}, "edit takes no --count (it is an option of add)"},
         {{"--module", "M", "add", "s", "1", "--json"}, "add takes no --json"},
     };
     for (const Case& c : usage) {
         ParsedArguments p = parse(c.args);
         EXPECT_EQ(p.outcome.kind(), Outcome::Kind::Usage) << c.message;
-        EXPECT_EQ(p.outcome.message().rfind(c.message, 0), 0u) << p.outcome.message();
+        EXPECT_NE(p.outcome.message().find(c.message), std::string::npos) << p.outcome.message();
     }
 }
 

@@ -252,9 +252,10 @@ TEST(DvsavBagHelp, AddAndTheBagOptionsAreExplained)
 {
     DvsavGame game;
     const std::pair<std::vector<std::string>, const char*> cases[] = {
-        {{"--help"}, "add SAVE ITEM [MODIFIER]"},
-        {{"add", "--help"}, "usage: dvsav --module NAME add SAVE ITEM [MODIFIER] [--count K]"},
-        {{"edit", "--help"}, "[--bag N=ITEM[:MODIFIER]]"},
+        {{"--help"}, "add "},
+        {{"add", "--help"}, "Usage: dvsav add [OPTIONS] SAVE ITEM [MODIFIER]"},
+        {{"add", "--help"}, "--count K"},
+        {{"edit", "--help"}, "--bag N=ITEM[:MODIFIER]"},
         {{"show", "--help"}, "\"bag_missing\""},
     };
     for (const auto& [args, expected] : cases) {

@@ -26,20 +26,23 @@ TEST(DvsavHelp, WholeAndPerCommandHelpPrintAndSucceed)
     DvsavGame game;
     struct Case {
         std::vector<std::string> args;
-        std::string expected;
+        std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {{"--help"}, "usage: dvsav [OPTIONS] COMMAND"},
-        {{"saves", "--help"}, "usage: dvsav --module NAME [--documents DIR] saves"},
-        {{"catalogue", "--help"}, "catalogue items|modifiers|troops"},
-        {{"show", "--help"}, "show SAVE"},
-        {{"set-slot", "--help"}, "set-slot SAVE SLOT ITEM [MODIFIER]"},
-        {{"set-stack", "--help"}, "set-stack SAVE STACK TROOP COUNT"},
+        {{"--help"}, {"Usage: dvsav [OPTIONS] [COMMAND]", "--module NAME", "exit status: 0 done"}},
+        {{"saves", "--help"}, {"Usage: dvsav saves [OPTIONS]", "--json", "[{\"name\", \"path\", \"size\"}]"}},
+        {{"catalogue", "--help"}, {"catalogue [OPTIONS] CATALOGUE", "{items,modifiers,troops}", "--find TEXT", "--kind KIND"}},
+        {{"show", "--help"}, {"show [OPTIONS] SAVE", "--json"}},
+        {{"set-slot", "--help"}, {"set-slot [OPTIONS] SAVE SLOT ITEM [MODIFIER]", "--strict"}},
+        {{"set-stack", "--help"}, {"set-stack [OPTIONS] SAVE STACK TROOP COUNT"}},
+        {{"games", "--help"}, {"games [OPTIONS]", "--json"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
         DvsavRun run = runDvsav(c.args, game.root());
-        EXPECT_EQ(run.exitCode, 0) << c.args[0];
-        EXPECT_NE(run.out.find(c.expected), std::string::npos) << run.out;
+        EXPECT_EQ(run.exitCode, 0);
+        for (const std::string& expected : c.expected)
+            EXPECT_NE(run.out.find(expected), std::string::npos) << expected << " in:\n" << run.out;
         EXPECT_EQ(run.err, "");
     }
 }
@@ -67,6 +70,24 @@ TEST(DvsavSaves, ListsTheSaveFilesAsTheSaveListDoes)
     EXPECT_EQ(saves.at(0).at("size").get<int64_t>(), static_cast<int64_t>(game.saveBytes().size()));
     EXPECT_EQ(saves.at(1).at("name").get<std::string>(), "SG01.SAV");
     EXPECT_EQ(saves.at(1).at("size").get<int64_t>(), 3);
+}
+
+// A name that holds bytes of another character set (no UTF-8), a control character and a
+// quote still makes a valid JSON document: the stray byte becomes U+FFFD, the rest is
+// escaped and reads back as it was.
+TEST(DvsavSaves, JsonIsValidWhateverBytesANameHolds)
+{
+    DvsavGame game;
+    const std::string odd = "sg\xFF\x01\"\xC3\xA9.sav";
+    writeFile(game.saveFolder() / odd, "x");
+    DvsavRun json = runDvsav(game.with({"saves", "--json"}), game.root());
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const Json saves = parseJson(json.out);
+    ASSERT_EQ(saves.size(), 2u);
+    const std::string shown = "sg\xEF\xBF\xBD\x01\"\xC3\xA9.sav";
+    EXPECT_EQ(saves.at(1).at("name").get<std::string>(), shown);
+    EXPECT_EQ(saves.at(1).at("path").get<std::string>(), game.saveFolder().string() + "/" + shown);
+    EXPECT_EQ(json.out.find('\x01'), std::string::npos) << "a control character is escaped";
 }
 
 TEST(DvsavSaves, AnEmptySaveFolderListsNothingAndSaysSo)

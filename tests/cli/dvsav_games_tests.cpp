@@ -68,6 +68,17 @@ TEST_F(FindingTheGameTest, GamesListsWhatItFindsInSearchOrderAsTextAndJson)
     EXPECT_EQ(nlohmann::json::parse(json.out), expected);
 }
 
+TEST_F(FindingTheGameTest, GamesJsonIsValidWhateverBytesAFolderNameHolds)
+{
+    home.game(home / ".wine/drive_c/Games/Dremvale\xFF\"");
+    DvsavRun json = dvsav({"games", "--json"}, outside);
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::json found = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_FALSE(found.is_discarded()) << json.out;
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found.at(1).at("folder"), (home / ".wine/drive_c/Games").string() + "/Dremvale\xEF\xBF\xBD\"");
+}
+
 TEST_F(FindingTheGameTest, GamesFindingNoneSaysSoAndSucceeds)
 {
     fs::remove(steamGame);
@@ -157,8 +168,8 @@ TEST(GamesArgumentsTest, GamesNeedsNoModuleAndTakesNoOperands)
         {{"games"}, ""},
         {{"games", "--json"}, ""},
         {{"--version", "show"}, ""},
-        {{"--version=1"}, "--version takes no value"},
-        {{"games", "extra"}, "games: too many arguments"},
+        {{"--version=1"}, "version was given a disallowed flag override"},
+        {{"games", "extra"}, "The following argument was not expected: extra"},
         {{"show", "sg00.sav"}, "--module NAME is needed"},
     };
     for (const Case& c : cases) {
@@ -167,7 +178,8 @@ TEST(GamesArgumentsTest, GamesNeedsNoModuleAndTakesNoOperands)
         EXPECT_EQ(parsed.outcome.message(), c.error);
     }
     EXPECT_EQ(cli::parseArguments(std::vector<std::string> {"games"}).arguments.command, cli::Command::Games);
-    EXPECT_TRUE(cli::parseArguments(std::vector<std::string> {"--version"}).arguments.version);
+    const std::optional<std::string> version = cli::parseArguments(std::vector<std::string> {"--version"}).helpOrVersion;
+    EXPECT_EQ(version.value_or("").rfind("dvsav ", 0), 0u);
 }
 
 }  // namespace
