@@ -26,17 +26,22 @@ Status openAndDescribe(const std::filesystem::path& file, const std::string& sho
     return Status::success();
 }
 
-// Reads `file` whole into `bytes`: the buffer is sized once from the file's stamp, with one
-// byte more, so that the read that finds the end has room and a file that grew since shows
-// by filling it (it, or one with no size, such as a pipe, then moves to a larger buffer).
-Status readFrom(const std::filesystem::path& file, const std::string& shownName, std::string& bytes,
-                FileStamp* stamp, StampDigest digest)
+// Reads `file` whole into `bytes` (a std::string or a std::vector<char>): the buffer is
+// sized once from the file's stamp, with one byte more, so that the read that finds the end
+// has room and a file that grew since shows by filling it (it, or one with no size, such as a
+// pipe, then moves to a larger buffer).
+template <typename Bytes>
+Status readFrom(const std::filesystem::path& file, const std::string& shownName, Bytes& bytes, FileStamp* stamp,
+                StampDigest digest)
 {
     system_file::File opened;
     FileStamp read;
     if (Status ready = openAndDescribe(file, shownName, opened, read); !ready) return ready;
 
-    std::string content(static_cast<size_t>(read.size) + 1, '\0');
+    Bytes content;
+    content.reserve(static_cast<size_t>(read.size) + 1);
+    system_file::adviseLargePages({content.data(), content.capacity()});
+    content.resize(static_cast<size_t>(read.size) + 1);
     size_t size = 0;
     for (;;) {
         if (size == content.size()) content.resize(std::max(content.size() * 2, kPieceBytes));
@@ -49,7 +54,7 @@ Status readFrom(const std::filesystem::path& file, const std::string& shownName,
     content.resize(size);
     if (stamp) {
         *stamp = read;
-        if (digest == StampDigest::WithContent) stamp->contentDigest = contentDigest(content);
+        if (digest == StampDigest::WithContent) stamp->contentDigest = contentDigest({content.data(), size});
     }
     bytes = std::move(content);
     return Status::success();

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dv {
 
@@ -52,21 +53,22 @@ struct FileStamp {
 enum class StampDigest { WithContent, Deferred };
 
 // A whole file's bytes: for readers that look at the bytes, and for the save image, which
-// patches them in place.
+// patches them in place. The bytes stay where they are when it is moved (no small-string
+// buffer), so views into them outlive the move.
 class FileBytes {
 public:
     FileBytes() = default;
     // A copy of `bytes`.
-    explicit FileBytes(std::string_view bytes) : bytes_(bytes) {}
+    explicit FileBytes(std::string_view bytes) : bytes_(bytes.begin(), bytes.end()) {}
 
-    std::string_view view() const { return bytes_; }
+    std::string_view view() const { return {bytes_.data(), bytes_.size()}; }
     char* data() { return bytes_.data(); }
     const char* data() const { return bytes_.data(); }
     size_t size() const { return bytes_.size(); }
 
 private:
     friend Status readWholeFile(const std::filesystem::path&, const std::string&, FileBytes&, FileStamp*, StampDigest);
-    std::string bytes_;
+    std::vector<char> bytes_;
 };
 
 // As above, into a FileBytes; the same reasons, `bytes` is left as it was on failure, and

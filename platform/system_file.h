@@ -52,6 +52,9 @@ std::string reasonFor(std::error_code error);
 [[nodiscard]] std::error_code openToRead(const std::filesystem::path& file, File& opened);
 // Which file `file` is, its size and modification time; its digest is left as it was.
 [[nodiscard]] std::error_code describe(const File& file, FileStamp& stamp);
+// Asks the system to back `buffer`, not yet touched, with large pages where it can: a buffer
+// of many megabytes then costs a few dozen page faults rather than thousands.
+void adviseLargePages(std::span<char> buffer);
 // Reads up to `into.size()` bytes from the file's position into `into`; `got` is 0 at the end.
 [[nodiscard]] std::error_code read(File& file, std::span<char> into, size_t& got);
 // Writes all of `bytes` at the file's position.

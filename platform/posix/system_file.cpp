@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -58,6 +59,18 @@ std::error_code describe(const File& file, FileStamp& stamp)
     stamp.size = S_ISREG(info.st_mode) ? static_cast<uintmax_t>(info.st_size) : 0;
     stamp.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
     return {};
+}
+
+void adviseLargePages(std::span<char> buffer)
+{
+    // The large page of x86-64 and of arm64 with 4 KiB pages; a smaller buffer holds none.
+    constexpr uintptr_t kLargePage = uintptr_t {2} << 20;
+    if (buffer.size() < kLargePage) return;
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = (reinterpret_cast<uintptr_t>(buffer.data()) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<uintptr_t>(buffer.data()) + buffer.size()) / page * page;
+    // Only advice: where the system has no large pages the buffer stays as it is.
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 std::error_code read(File& file, std::span<char> into, size_t& got)

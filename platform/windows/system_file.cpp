@@ -74,6 +74,11 @@ std::error_code describe(const File& file, FileStamp& stamp)
     return {};
 }
 
+void adviseLargePages(std::span<char>)
+{
+    // Large pages need a privilege a program is not given: ordinary pages.
+}
+
 std::error_code read(File& file, std::span<char> into, size_t& got)
 {
     DWORD count = 0;

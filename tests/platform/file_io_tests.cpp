@@ -44,6 +44,23 @@ TEST(ReadWholeFile, BothFormsReadEveryByteOfFilesOfAnySize)
     }
 }
 
+// Readers keep views into the bytes and then move the FileBytes into what holds them: the
+// bytes of a small file, too, stay where they were.
+TEST(ReadWholeFile, FileBytesKeepTheirPlaceWhenMoved)
+{
+    TempFolder folder;
+    writeFile(folder / "small", "a=A\n");
+    FileBytes read;
+    ASSERT_TRUE(readWholeFile(folder / "small", "small", read));
+    FileBytes copied("b=B\n");
+    for (FileBytes* bytes : {&read, &copied}) {
+        const std::string_view view = bytes->view();
+        const FileBytes moved = std::move(*bytes);
+        EXPECT_EQ(moved.view().data(), view.data());
+        EXPECT_EQ(view.size(), 4u);
+    }
+}
+
 TEST(ReadWholeFile, EveryFormGivesTheSameStamp)
 {
     TempFolder folder;
