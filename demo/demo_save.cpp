@@ -1,6 +1,6 @@
 #include "demo/demo_save.h"
 
-#include "platform/codepage.h"
+#include "platform/utf.h"
 
 #include <algorithm>
 #include <bit>
@@ -133,7 +133,7 @@ std::string badValue(std::string_view what, std::string_view word)
 std::string nameProblem(std::string_view what, std::string_view name)
 {
     if (name.size() > kMaxNameLength) return std::string(what) + " is longer than " + std::to_string(kMaxNameLength) + " bytes";
-    if (!codepage::utf8ToUtf16(name)) return std::string(what) + " is not valid UTF-8 of up to three bytes a character";
+    if (!utf::isValidUtf8(name)) return std::string(what) + " is not valid UTF-8";
     return {};
 }
 
