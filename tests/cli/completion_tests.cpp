@@ -1,6 +1,6 @@
 // The bash completion of dvsav, sourced into a real bash and asked as bash asks it.
-#include "cli/dvsav_process.h"
-#include "cli/dvsav_game.h"
+#include "support/child_process.h"
+#include "support/dvsav_game.h"
 #include "support/game_layouts.h"
 
 #include <gtest/gtest.h>
