@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <map>
@@ -61,8 +62,11 @@ struct Edit {
             image.setSlotAux(index, 0);
             image.setSlotModifier(index, 0);
         } else {
+            // The wounded stay within the count, and none are kept when the troop changes.
+            const int32_t wounded = image.stackTroop(index) == value ? image.stackWounded(index) : 0;
             image.setStackTroop(index, value);
             image.setStackCount(index, count);
+            image.setStackWounded(index, std::clamp(wounded, 0, count));
         }
         return std::string(image.bytes());
     }

@@ -15,6 +15,7 @@
 #include "support/save_builder.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     // The filler at the save's end, which a test of simultaneous writers makes larger so
     // that a write takes longer.
     static constexpr size_t kPadding = 2048;
+    // Each stack's wounded (int32) and flags (uint32).
+    static inline const std::string kStackRest = std::string("\0\0\0\0\x10\x20\0\0", 8);
     // Translated names, as UTF-8.
     static constexpr const char* kSwordXx = "\xC3\x89p\xC3\xA9" "e \"longue\" \\ 2";  // Épée "longue" \ 2
     static constexpr const char* kHelmXx = "Casque\t\xC3\xA0 nasal";                  // Casque<TAB>à nasal
@@ -77,7 +80,8 @@ public:
             .slot(4, {.item = 2, .aux = 7, .byte6 = 0x44, .modifier = 200})
             .slot(5, {.item = 3, .aux = 0, .byte6 = 0, .modifier = 2})
             .slot(8, {.item = -1, .aux = 0, .byte6 = 0, .modifier = 0})
-            .stacks({{1, 10}, {2, 20}, {3, 5}})
+            // No stack wounded; flags other than the prisoners' bit, which an edit keeps.
+            .stacks({{1, 10, kStackRest}, {2, 20, kStackRest}, {3, 5, kStackRest}})
             .terminator(kTroopCount)
             .padding(std::string(padding, 'p'));
         saveBytes_ = builder_.build();
@@ -113,13 +117,16 @@ public:
         bytes[at + 7] = static_cast<char>(modifier);
         return bytes;
     }
-    // The save's bytes with stack i's troop and count replaced.
+    // The save's bytes as a stack edit leaves them: stack i's troop and count replaced, its
+    // wounded kept (none when the troop changes) within 0 and the count, its flags as they were.
     std::string withStack(int i, int32_t troop, int32_t count) const
     {
         std::string bytes = saveBytes_;
         size_t at = *layout().partyStart + static_cast<size_t>(i) * 16;
+        const int32_t wounded = getLe32(bytes, at) == troop ? getLe32(bytes, at + 8) : 0;
         putLe32(bytes, at, troop);
         putLe32(bytes, at + 4, count);
+        putLe32(bytes, at + 8, std::clamp(wounded, 0, count));
         return bytes;
     }
 
