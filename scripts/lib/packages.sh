@@ -20,3 +20,5 @@ ensure_packages() {
 
 # What building and testing need (locales: the definitions a test makes a decimal-comma locale from).
 BUILD_PACKAGES=(cmake ninja-build g++ make pkg-config libgtest-dev googletest nlohmann-json3-dev libxxhash-dev libcli11-dev qt6-base-dev libgl-dev fonts-dejavu-core locales)
+# What makes a rebuild of the tests quick: the compiler cache (the build uses it when installed).
+CACHE_PACKAGES=(ccache)

@@ -71,7 +71,9 @@ TEST_P(WindowListsTest, ShowTheModulesAndTheCurrentFolderBeforeAModuleIsChosen)
         EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spellings, WindowListsTest, ::testing::Values("Modules", "modules"));
+// Named by the spelling of the modules folder.
+INSTANTIATE_TEST_SUITE_P(Spellings, WindowListsTest, ::testing::Values("Modules", "modules"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(FileListTest, EmptyGameFolderListsOnlyTheDotEntries)
 {

@@ -3,7 +3,7 @@
 #include "app/file_list_box.h"
 #include "app/main_form.h"
 #include "app/slot_label.h"
-#include "cli/dvsav_process.h"
+#include "support/child_process.h"
 #include "support/gui_test_support.h"
 #include "support/save_builder.h"
 

@@ -1,8 +1,8 @@
 // The bash completion of dvsav, sourced into a real bash and asked as bash asks it; it and
 // the manual pages hold every command and option the programs' parsers know, and no other.
 #include "cli/arguments.h"
-#include "cli/dvsav_process.h"
-#include "cli/dvsav_game.h"
+#include "support/child_process.h"
+#include "support/dvsav_game.h"
 #include "support/game_layouts.h"
 #include "support/temp_folder.h"
 

@@ -1,8 +1,8 @@
 // dvsav and the bag: show (text and JSON, and the reason when the bytes before the slots are
 // no bag), edit --bag and edit --from with a "bag", and add into the first empty slots, all
 // or nothing.
-#include "cli/dvsav_process.h"
-#include "cli/dvsav_game.h"
+#include "support/child_process.h"
+#include "support/dvsav_game.h"
 #include "support/save_builder.h"
 #include "support/temp_folder.h"
 

@@ -1,7 +1,7 @@
 // The dvsav binary run on a generated game: listings, show, and the two edits, checked
 // against the whole file byte by byte.
-#include "dvsav_process.h"
-#include "dvsav_game.h"
+#include "support/child_process.h"
+#include "support/dvsav_game.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

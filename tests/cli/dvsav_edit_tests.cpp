@@ -2,8 +2,8 @@
 // prints, applied all or nothing with one backup and one write; an edit that changes no byte
 // writes nothing. Also what dvsav prints: the locale's character set, a missing language, a
 // missing documents folder.
-#include "cli/dvsav_process.h"
-#include "cli/dvsav_game.h"
+#include "support/child_process.h"
+#include "support/dvsav_game.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Every way a dvsav command can fail: the exit status, a message naming the file and the
 // reason, and a save folder left exactly as it was (the save byte-identical, no backup).
-#include "dvsav_process.h"
-#include "dvsav_game.h"
+#include "support/child_process.h"
+#include "support/dvsav_game.h"
 
 #include <gtest/gtest.h>
 
@@ -140,17 +140,20 @@ TEST(DvsavWriteFailure, AFailedWriteLeavesTheSaveUntouched)
     }
 }
 
-// Without write permission on the save folder the write is refused (not testable as root,
-// which may write anywhere).
+// Without write permission on the save folder the write is refused: dvsav runs as an
+// ordinary user (root may write anywhere).
 TEST(DvsavWriteFailure, AReadOnlySaveFolderIsReported)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     DvsavGame game;
+    ASSERT_EQ(giveToOrdinaryUser(game.root()), "");
     std::filesystem::permissions(game.saveFolder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    DvsavRun run = runDvsav(game.with({"set-slot", "sg00.sav", "head", "1"}), game.root());
+    const std::string report = asOrdinaryUser([&] {
+        const DvsavRun run = runDvsav(game.with({"set-slot", "sg00.sav", "head", "1"}), game.root());
+        return "exit " + std::to_string(run.exitCode) + "\n" + run.err;
+    });
     std::filesystem::permissions(game.saveFolder(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("sg00.sav"), std::string::npos) << run.err;
+    EXPECT_TRUE(report.starts_with("exit 1\n")) << report;
+    EXPECT_NE(report.find("sg00.sav"), std::string::npos) << report;
     EXPECT_EQ(readFile(game.savePath()), game.saveBytes());
 }
 

@@ -2,8 +2,8 @@
 // the catalogue's JSON, the --kind and --find filters, the marks show puts on a slot whose
 // item does not fit it or whose modifier its item does not take, and the warning (or, with
 // --strict, the refusal) when an edit puts one there.
-#include "cli/dvsav_game.h"
-#include "cli/dvsav_process.h"
+#include "support/dvsav_game.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 // dvsav finding the game: `games` on fake homes, the folder the other commands work in when
 // no --game is given, and --version.
 #include "cli/arguments.h"
-#include "dvsav_process.h"
-#include "cli/dvsav_game.h"
+#include "support/child_process.h"
+#include "support/dvsav_game.h"
 #include "support/game_layouts.h"
 
 #include <gtest/gtest.h>

@@ -4,15 +4,16 @@
 // another one replaced it fails with "changed on disk since it was read" (dvsav exits with
 // 1) and leaves no backup. A writer waits a bounded time for another that keeps the save's
 // folder locked.
-#include "faults/child_process.h"
-#include "faults/dvsav_game.h"
 #include "save/dvsavfile.h"
 #include "save/save_document.h"
+#include "support/child_process.h"
+#include "support/dvsav_game.h"
 #include "support/save_builder.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <map>
@@ -32,7 +33,7 @@ using test::TempFolder;
 // Each race is run this many times: the moments at which the writers meet differ.
 constexpr int kRounds = 10;
 constexpr const char* kChanged = "changed on disk since it was read";
-const CatalogueCounts kCounts {DvsavGame::kItems, DvsavGame::kModifiers, DvsavGame::kTroops};
+const CatalogueCounts kCounts {DvsavGame::kItemCount, DvsavGame::kModifierCount, DvsavGame::kTroopCount};
 
 // One edit, as dvsav's command line gives it and as the editor makes it.
 struct Edit {
@@ -55,14 +56,17 @@ struct Edit {
     {
         Dvsavfile image;
         image.LoadBytes(bytes, "expected");
-        (void)image.IndexParty(DvsavGame::kTroops);
+        (void)image.IndexParty(DvsavGame::kTroopCount);
         if (kind == Kind::Slot) {
             image.setSlotItem(index, value);
             image.setSlotAux(index, 0);
             image.setSlotModifier(index, 0);
         } else {
+            // The wounded stay within the count, and none are kept when the troop changes.
+            const int32_t wounded = image.stackTroop(index) == value ? image.stackWounded(index) : 0;
             image.setStackTroop(index, value);
             image.setStackCount(index, count);
+            image.setStackWounded(index, std::clamp(wounded, 0, count));
         }
         return std::string(image.bytes());
     }
@@ -109,22 +113,22 @@ class DvsavRace : public testing::TestWithParam<DvsavPair> {};
 
 TEST_P(DvsavRace, EveryReportedEditIsInTheFileAndTheOtherRunSaysWhy)
 {
-    if (!test::kDvsavProgram) GTEST_SKIP() << "dvsav is not built";
     const DvsavPair& pair = GetParam();
     const Edit* edits[] = {&pair.first, &pair.second};
-    DvsavGame game;
+    // A save of a little over 64 KiB, so that a write takes a while.
+    DvsavGame game(64u << 10);
     const std::string start = test::readFile(game.savePath());
     int conflicts = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         startOver(game.savePath(), start);
-        test::RunningDvsav first(game, pair.first.command());
-        test::RunningDvsav second(game, pair.second.command());
-        const test::DvsavResult results[] = {first.finish(), second.finish()};
+        test::RunningProgram first(test::kDvsavProgram, game.with(pair.first.command()), game.root());
+        test::RunningProgram second(test::kDvsavProgram, game.with(pair.second.command()), game.root());
+        const test::DvsavRun results[] = {first.finish(), second.finish()};
 
         std::vector<int> succeeded;
         for (int run = 0; run < 2; ++run) {
-            const test::DvsavResult& result = results[run];
+            const test::DvsavRun& result = results[run];
             if (result.exitCode == 0) {
                 succeeded.push_back(run);
                 continue;

@@ -2,6 +2,7 @@
 // save included, and just after the save's temporary file appears: afterwards the save is always either the old file or the new one, whole,
 // never a mix of the two, never cut short.
 #include "save/dvsavfile.h"
+#include "support/child_process.h"
 #include "support/save_builder.h"
 #include "support/temp_folder.h"
 
@@ -11,16 +12,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <random>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace dv {
 namespace {
@@ -29,22 +24,15 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using test::TempFolder;
 
-#ifdef DVSAV_PATH
-constexpr const char* kBuiltDvsav = DVSAV_PATH;
-#else
-constexpr const char* kBuiltDvsav = nullptr;  // not built in this configuration
-#endif
-
 // The words that start dvsav: the one built beside this test, or the one DV_KILLED_WRITE_DVSAV
 // names, started through DV_KILLED_WRITE_LAUNCHER when that is set (a Windows dvsav.exe
-// through Wine, whose process is the one killed). Empty when there is none.
+// through Wine, whose process is the one killed).
 std::vector<std::string> dvsavCommand()
 {
     std::vector<std::string> words;
     const char* launcher = std::getenv("DV_KILLED_WRITE_LAUNCHER");
     const char* program = std::getenv("DV_KILLED_WRITE_DVSAV");
-    if (!program || !*program) program = kBuiltDvsav;
-    if (!program) return words;
+    if (!program || !*program) program = test::kDvsavProgram;
     if (launcher && *launcher) words.emplace_back(launcher);
     words.emplace_back(program);
     return words;
@@ -130,11 +118,11 @@ struct KillMoment {
     bool fromTemporary = false;
 };
 
-// Waits, checking every fraction of a millisecond, until `child` ends or the save's folder
+// Waits, checking every fraction of a millisecond, until `run` ends or the save's folder
 // holds more temporary files than `before`; true when the file appeared.
-bool waitForTemporary(const Game& g, pid_t child, int before, int& status)
+bool waitForTemporary(const Game& g, test::RunningProgram& run, int before)
 {
-    while (::waitpid(child, &status, WNOHANG) == 0) {
+    while (!run.ended()) {
         if (temporariesOfSave(g) > before) return true;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -145,39 +133,24 @@ bool waitForTemporary(const Game& g, pid_t child, int before, int& status)
 RunResult runSetSlot(const Game& g, int32_t item, std::optional<KillMoment> kill)
 {
     const int temporariesBefore = temporariesOfSave(g);
-    std::vector<std::string> args = dvsavCommand();
+    std::vector<std::string> words = dvsavCommand();
+    std::vector<std::string> args(words.begin() + 1, words.end());
     args.insert(args.end(), {"--game", g.game.string(), "--module", kModule, "--documents", g.documents.string(),
                              "set-slot", g.save.string(), "0", std::to_string(item)});
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
     const Clock::time_point start = Clock::now();
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    RunResult result;
-    if (spawned != 0) return result;
-
-    int status = 0;
-    // A run told to wait for the temporary file may end without making one (status set).
-    const bool endedFirst = kill && kill->fromTemporary && !waitForTemporary(g, child, temporariesBefore, status);
-    if (!kill) {
-        ::waitpid(child, &status, 0);
-    } else if (!endedFirst) {
+    test::RunningProgram run(words.front(), args, {}, test::inheritedEnvironment());
+    // A run told to wait for the temporary file may end without making one.
+    const bool endedFirst = kill && kill->fromTemporary && !waitForTemporary(g, run, temporariesBefore);
+    if (kill && !endedFirst) {
         std::this_thread::sleep_for(kill->after);
-        if (::waitpid(child, &status, WNOHANG) == 0) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-        }
+        run.kill();
     }
+    // A run left to itself may take as long as it needs.
+    const test::DvsavRun ended = run.finish(std::chrono::milliseconds(0));
+    RunResult result;
     result.took = Clock::now() - start;
-    result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    result.killed = ended.signal == SIGKILL;
+    result.exitCode = ended.exitCode;
     return result;
 }
 
@@ -190,7 +163,6 @@ void removeBackups(const Game& g)
 
 TEST(KilledWrite, TheSaveIsAlwaysTheOldOrTheNewFileWhole)
 {
-    if (dvsavCommand().empty()) GTEST_SKIP() << "dvsav is not built";
     Game g;
     std::string current = readWhole(g.save);
     const std::string withAxe = withSlot0(current, 1);

@@ -2,10 +2,10 @@
 // folder that takes no new file (as root too, when it is read-only), a full disk. Each is
 // refused before the backup is made, so the save's folder is left exactly as it was: the
 // same files with the same bytes, permissions and owners, and no backup or temporary file.
-#include "faults/child_process.h"
-#include "faults/dvsav_game.h"
 #include "platform/safe_write.h"
 #include "save/save_document.h"
+#include "support/child_process.h"
+#include "support/dvsav_game.h"
 #include "support/save_builder.h"
 #include "support/temp_folder.h"
 #include "support/write_fault_scope.h"
@@ -178,13 +178,11 @@ TEST(FreeSpace, APlanLargerThanTheDiskIsRefusedNamingTheNeed)
 
 TEST(RefusedDvsavWrite, AReadOnlySaveIsNotWrittenAndNothingIsLeft)
 {
-    if (!test::kDvsavProgram) GTEST_SKIP() << "dvsav is not built";
     test::DvsavGame game;
     fs::permissions(game.savePath(), fs::perms(0444));
     const auto before = snapshot(game.saveFolder());
 
-    test::RunningDvsav run(game, {"set-slot", "sg00.sav", "0", "1"});
-    const test::DvsavResult result = run.finish();
+    const test::DvsavRun result = test::runDvsav(game.with({"set-slot", "sg00.sav", "0", "1"}), game.root());
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     EXPECT_NE(result.err.find(game.savePath().filename().string()), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("is read-only"), std::string::npos) << result.err;

@@ -3,11 +3,11 @@
 // the user may not write to, a file size limit that stops the write midway, a temporary
 // file or a save that disappears). Each must leave the original byte-identical, leave no
 // temporary file behind, and name the file and the reason.
-#include "faults/child_process.h"
 #include "platform/file_io.h"
 #include "platform/safe_write.h"
 #include "save/dvsavfile.h"
 #include "save/save_writer.h"
+#include "support/child_process.h"
 #include "support/save_builder.h"
 #include "support/temp_folder.h"
 #include "support/write_fault_scope.h"

@@ -3,6 +3,7 @@
 
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "support/child_process.h"
 #include "support/error_box_recorder.h"
 #include "support/narrow_set_scope.h"
 #include "support/scoped_environment.h"
@@ -246,22 +247,28 @@ TEST(LoadTextFileTest, AFolderInPlaceOfTheFileThrowsFileErrorNamingIt)
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
+// Read by an ordinary user, whom permissions stop (the superuser reads every file).
 TEST(LoadTextFileTest, AFileWithoutReadPermissionThrowsFileErrorNamingIt)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
     TempFolder folder;
     const std::string name = folder.file("locked.csv", "k|v");
+    ASSERT_EQ(test::giveToOrdinaryUser(folder.path()), "");
     std::filesystem::permissions(name, std::filesystem::perms::none);
-    ErrorBoxRecorder boxes;
-    std::string out;
-    try {
-        (void)ZUtf8_16::LoadTextFile(name, out);
-        FAIL() << "no FileError";
-    } catch (const FileError& error) {
-        EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
-        EXPECT_NE(std::string(error.what()).find("permission denied"), std::string::npos) << error.what();
-    }
-    EXPECT_TRUE(boxes.boxes().empty());
+    // The error's text, then the number of error boxes shown.
+    const std::string report = test::asOrdinaryUser([&] {
+        ErrorBoxRecorder boxes;
+        std::string out;
+        std::string what = "no FileError";
+        try {
+            (void)ZUtf8_16::LoadTextFile(name, out);
+        } catch (const FileError& error) {
+            what = error.what();
+        }
+        return what + "\nerror boxes: " + std::to_string(boxes.boxes().size());
+    });
+    EXPECT_NE(report.find(name), std::string::npos) << report;
+    EXPECT_NE(report.find("permission denied"), std::string::npos) << report;
+    EXPECT_TRUE(report.ends_with("\nerror boxes: 0")) << report;
 }
 
 TEST(LoadTextFileTest, AReadErrorAfterOpeningThrowsFileErrorWithTheReason)

@@ -1,6 +1,7 @@
 // Replacing a file whole or not at all, and copying one file to a new one the same way.
 #include "platform/file_io.h"
 #include "platform/safe_write.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/write_fault_scope.h"
 
@@ -143,28 +144,38 @@ TEST(SafeWrite, StepsRunInOrderWhenNothingFails)
                                              WriteStep::Rename}));
 }
 
+// The replacement as an ordinary user, whom permissions stop (root writes everywhere): the
+// reason it failed, or "written".
+std::string replaceAsOrdinaryUser(const fs::path& file)
+{
+    return test::asOrdinaryUser([&] {
+        const Status status = replaceFileWhole(file, "new", "sg00.sav");
+        return status ? std::string("written") : status.reason();
+    });
+}
+
 TEST(SafeWrite, FolderThatIsNotWritableFails)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into every folder";
     TempFolder dir;
     fs::create_directory(dir / "locked");
     test::writeFile(dir / "locked" / "sg00.sav", "old");
+    ASSERT_EQ(test::giveToOrdinaryUser(dir.path()), "");
     fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    Status status = replaceFileWhole(dir / "locked" / "sg00.sav", "new", "sg00.sav");
-    EXPECT_FALSE(status);
-    EXPECT_NE(status.reason().find("permission denied"), std::string::npos) << status.reason();
+    const std::string reason = replaceAsOrdinaryUser(dir / "locked" / "sg00.sav");
+    EXPECT_NE(reason.find("permission denied"), std::string::npos) << reason;
     EXPECT_EQ(test::readFile(dir / "locked" / "sg00.sav"), "old");
     EXPECT_EQ(TempFolder::namesIn(dir / "locked"), std::set<std::string> {"sg00.sav"});
 }
 
 TEST(SafeWrite, WriteProtectedFileIsNotReplaced)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
     TempFolder dir;
     test::writeFile(dir / "sg00.sav", "old");
+    ASSERT_EQ(test::giveToOrdinaryUser(dir.path()), "");
     fs::permissions(dir / "sg00.sav", fs::perms::owner_read);
-    Status status = replaceFileWhole(dir / "sg00.sav", "new", "sg00.sav");
-    EXPECT_FALSE(status);
+    const std::string reason = replaceAsOrdinaryUser(dir / "sg00.sav");
+    EXPECT_NE(reason, "written");
+    EXPECT_FALSE(reason.starts_with("unprepared")) << reason;
     EXPECT_EQ(test::readFile(dir / "sg00.sav"), "old");
 }
 

@@ -1,5 +1,6 @@
 // Loading a save image from disk and saving it back.
 #include "save/dvsavfile.h"
+#include "support/child_process.h"
 #include "support/save_builder.h"
 #include "support/temp_folder.h"
 
@@ -144,17 +145,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, DvsavfileLoadFailure,
                                          LoadFailure {"ThroughAFile", "good.sav/sg00.sav", "a part of the path is not a folder"}),
                          [](const testing::TestParamInfo<LoadFailure>& info) { return info.param.name; });
 
+// Read by an ordinary user, whom permissions stop (root reads every file).
 TEST(DvsavfileFile, UnreadableFileFailsWithPermissionDenied)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     TempFolder dir;
     test::writeFile(dir / "sg00.sav", SaveBuilder().build());
+    ASSERT_EQ(test::giveToOrdinaryUser(dir.path()), "");
     fs::permissions(dir / "sg00.sav", fs::perms::none);
-    Dvsavfile image;
-    Status status = image.Load((dir / "sg00.sav").string());
-    EXPECT_FALSE(status);
-    EXPECT_EQ(status.reason(), "permission denied");
-    EXPECT_FALSE(image.loaded());
+    const std::string report = test::asOrdinaryUser([&] {
+        Dvsavfile image;
+        const Status status = image.Load((dir / "sg00.sav").string());
+        if (status) return std::string("loaded");
+        return status.reason() + (image.loaded() ? " (yet the image says it is loaded)" : "");
+    });
+    EXPECT_EQ(report, "permission denied");
 }
 
 TEST(DvsavfileFile, FailedFirstLoadLeavesTheImageEmpty)

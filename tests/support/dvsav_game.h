@@ -1,17 +1,21 @@
 #pragma once
-// The game the dvsav tests run on, in a temporary folder: module "Vale" with five items (three
-// with their facts), four troops, a game-wide modifier list (ids and names from the demo game,
-// the names holding the item's place "%s"), a language folder "xx" with UTF-8 names
+// The game the real dvsav runs on, in a temporary folder: module "Vale" with five items (three
+// with their facts), four troops, a game-wide list of four modifiers (ids and names from the
+// demo game, the names holding the item's place "%s"), a language folder "xx" with UTF-8 names
 // (non-ASCII, quotes, a backslash, a tab), and one save in a documents folder of its own,
 // whose slots hold an item that does not fit and modifiers their items do not take:
 //
 //   <root>/game/Modules/Vale/item_kinds1.txt, troops.txt, languages/xx/*.csv
 //   <root>/game/data/item_modifiers.txt
 //   <root>/docs/Dremvale Savegames/Vale/sg00.sav
+//
+//   dv::test::DvsavGame game;
+//   DvsavRun run = dv::test::runDvsav(game.with({"set-slot", "sg00.sav", "head", "1"}), game.root());
 #include "support/game_fixture.h"
 #include "support/save_builder.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,14 +29,21 @@ struct DvsavGameRoot {
 
 class DvsavGame : private DvsavGameRoot, public GameFiles {
 public:
+    static constexpr int kItemCount = 5;
+    static constexpr int kModifierCount = 4;
     static constexpr int kTroopCount = 4;
+    // The filler at the save's end, which a test of simultaneous writers makes larger so
+    // that a write takes longer.
+    static constexpr size_t kPadding = 2048;
+    // Each stack's wounded (int32) and flags (uint32).
+    static inline const std::string kStackRest = std::string("\0\0\0\0\x10\x20\0\0", 8);
     // Translated names, as UTF-8.
     static constexpr const char* kSwordXx = "\xC3\x89p\xC3\xA9" "e \"longue\" \\ 2";  // Épée "longue" \ 2
     static constexpr const char* kHelmXx = "Casque\t\xC3\xA0 nasal";                  // Casque<TAB>à nasal
     static constexpr const char* kRustyXx = "%s rouill\xC3\xA9";                      // %s rouillé
     static constexpr const char* kArcherXx = "Arch\xC3\xA8re du Val \xC2\xAB" "elfe\xC2\xBB"; // Archère du Val «elfe»
 
-    DvsavGame() : GameFiles(rootFolder.path() / "game", rootFolder.path() / "docs")
+    explicit DvsavGame(size_t padding = kPadding) : GameFiles(rootFolder.path() / "game", rootFolder.path() / "docs")
     {
         // The long sword and the courser carry mesh lines, which a reader must step over. The
         // sword (one-handed) takes modifiers 0, 1 and 3, the helm (head armour) 0 and 1, the
@@ -69,9 +80,10 @@ public:
             .slot(4, {.item = 2, .aux = 7, .byte6 = 0x44, .modifier = 200})
             .slot(5, {.item = 3, .aux = 0, .byte6 = 0, .modifier = 2})
             .slot(8, {.item = -1, .aux = 0, .byte6 = 0, .modifier = 0})
-            .stacks({{1, 10}, {2, 20}, {3, 5}})
+            // No stack wounded; flags other than the prisoners' bit, which an edit keeps.
+            .stacks({{1, 10, kStackRest}, {2, 20, kStackRest}, {3, 5, kStackRest}})
             .terminator(kTroopCount)
-            .padding(std::string(2048, 'p'));
+            .padding(std::string(padding, 'p'));
         saveBytes_ = builder_.build();
         writeSave("sg00.sav", saveBytes_);
     }
@@ -105,13 +117,16 @@ public:
         bytes[at + 7] = static_cast<char>(modifier);
         return bytes;
     }
-    // The save's bytes with stack i's troop and count replaced.
+    // The save's bytes as a stack edit leaves them: stack i's troop and count replaced, its
+    // wounded kept (none when the troop changes) within 0 and the count, its flags as they were.
     std::string withStack(int i, int32_t troop, int32_t count) const
     {
         std::string bytes = saveBytes_;
         size_t at = *layout().partyStart + static_cast<size_t>(i) * 16;
+        const int32_t wounded = getLe32(bytes, at) == troop ? getLe32(bytes, at + 8) : 0;
         putLe32(bytes, at, troop);
         putLe32(bytes, at + 4, count);
+        putLe32(bytes, at + 8, std::clamp(wounded, 0, count));
         return bytes;
     }
 
