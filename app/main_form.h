@@ -43,7 +43,8 @@ public:
     explicit TMainForm(EditorState& state, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Controls, in declared order.
+    // Controls, in declared order. Those on a page are the page's own (its children, made
+    // by it); the window keeps each under its name too.
     QPushButton* Button_ModSelect = nullptr;
     FileListBox* Mod_List = nullptr;
     FileListBox* Sav_List = nullptr;
@@ -85,7 +86,7 @@ public:
     QLabel* UnsavedMarker = nullptr;
     // A third page: the player's bag, with its own controls (BagList, Button_BagPut ...).
     BagPage* TabSheet3 = nullptr;
-    // The slot and stack edits since the save was loaded, for undo (Ctrl+Z) and redo
+    // The edits of every page since the save was loaded, for undo (Ctrl+Z) and redo
     // (Ctrl+Shift+Z, Ctrl+Y).
     QUndoStack* Edits = nullptr;
 
