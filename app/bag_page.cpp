@@ -1,22 +1,25 @@
-// The bag page: the player's 96 inventory slots, edited like the equipment (the bag takes any
-// item, so nothing is marked as a misfit). Which records are the bag, and whether they look
-// like one, is the save document's rule; the page shows its answer.
-#include "app/edit_commands.h"
+#include "app/bag_page.h"
+
+#include "app/control_factory.h"
+#include "app/equipment_page.h"
 #include "app/form_controls.h"
-#include "app/main_form.h"
 #include "app/qt_text.h"
 #include "catalogues/facts_text.h"
 #include "catalogues/shown_names.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
-#include <algorithm>
-
 namespace dv {
 namespace {
+
+constexpr QRect kBagList(8, 8, 361, 281);
+constexpr QRect kButtonBagPut(384, 8, 201, 27);
+constexpr QRect kButtonBagEmpty(384, 42, 201, 27);
+constexpr QRect kButtonBagUp(384, 90, 97, 27);
+constexpr QRect kButtonBagDown(488, 90, 97, 27);
+constexpr QRect kBagState(384, 130, 201, 150);
 
 // "12: Tempered_Long_Sword", with what is left of it when aux is not 0.
 std::string bagRowText(const GameModule& module, int slot, const SlotContent& content)
@@ -28,10 +31,28 @@ std::string bagRowText(const GameModule& module, int slot, const SlotContent& co
 
 }  // namespace
 
-void TMainForm::RefreshBagView()
+BagPage::BagPage(PageHost& host, const EquipmentPage& equipment) : EditorPage(host, "TabSheet3"), equipment_(equipment)
 {
-    const SaveDocument& document = state_.document;
-    const bool shown = state_.module && document.loaded() && document.bagLocated();
+    BagList = makeList(this, "BagList", kBagList);
+    Button_BagPut = makeButton(this, "Button_BagPut", kButtonBagPut, "Put the chosen item here");
+    Button_BagEmpty = makeButton(this, "Button_BagEmpty", kButtonBagEmpty, "Empty this slot");
+    Button_BagUp = makeButton(this, "Button_BagUp", kButtonBagUp, "Move up");
+    Button_BagDown = makeButton(this, "Button_BagDown", kButtonBagDown, "Move down");
+    BagState = makeLabel(this, "BagState", kBagState, QString());
+    BagState->setWordWrap(true);
+    BagState->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void BagPage::applyFilter(const ListFilter& filter)
+{
+    filterText_ = filter.text;
+    if (state().document.loaded()) showSave();
+}
+
+void BagPage::showSave()
+{
+    const SaveDocument& document = state().document;
+    const bool shown = state().module && document.loaded() && document.bagLocated();
     const int keep = BagList->currentRow();
     BagList->clear();
     for (QPushButton* button : {Button_BagPut, Button_BagEmpty, Button_BagUp, Button_BagDown}) button->setEnabled(shown);
@@ -40,8 +61,7 @@ void TMainForm::RefreshBagView()
                                              : toQString("The bag is not shown: " + document.bagProblem()));
         return;
     }
-    const GameModule& module = *state_.module;
-    const std::string filter = fromQString(FilterEdit->text());
+    const GameModule& module = *state().module;
     QStringList rows;
     for (int slot = 0; slot < SaveDocument::kBagSlots; ++slot)
         rows.append(toQString(bagRowText(module, slot, document.bagContent(slot))));
@@ -50,78 +70,67 @@ void TMainForm::RefreshBagView()
         const SlotContent content = document.bagContent(slot);
         BagList->item(slot)->setToolTip(
             toQString(itemFactsText(module.items, module.modifiers, content.item, content.modifier)));
-        // The filter hides the slots whose item it does not match; empty slots stay, so
-        // there is always somewhere to put the item found.
-        BagList->setRowHidden(slot, content.item >= 0 && !module.items.matches(content.item, filter));
+        // Empty slots stay, so there is always somewhere to put the item found.
+        BagList->setRowHidden(slot, content.item >= 0 && !module.items.matches(content.item, filterText_));
     }
     if (keep >= 0) BagList->setCurrentRow(keep);
     BagState->setText(QStringLiteral("%1 of %2 slots empty").arg(document.emptyBagSlots()).arg(SaveDocument::kBagSlots));
 }
 
-void TMainForm::Button_BagPutClick(QObject*)
+bool BagPage::bagEditable() const { return editable() && state().document.bagLocated(); }
+
+void BagPage::Button_BagPutClick(QObject*)
 {
-    if (!editable() || !state_.document.bagLocated()) return;
+    if (!bagEditable()) return;
     const int slot = selectedRow(BagList);
-    const int itemRow = selectedRow(ListBox_Item);
-    if (slot < 0 || itemRow < 0) {
-        setStatus("Choose a bag slot here and an item on the equipment page first");
+    const std::optional<ItemChoice> chosen = equipment_.chosenItem();
+    if (slot < 0 || !chosen) {
+        host_.setStatus("Choose a bag slot here and an item on the equipment page first");
         return;
     }
-    const int modifier = std::max(selectedRow(ListBox_itemmodifer), 0);
-    const int32_t item = SaveDocument::slotItemForChoice(itemRow);
-    SaveDocument& document = state_.document;
+    SaveDocument& document = state().document;
     const SlotContent before = document.bagContent(slot);
-    if (Status edited = document.setBagSlot(slot, item, modifier); !edited) {
-        setStatus("Not changed: " + edited.message());
+    if (Status edited = document.setBagSlot(slot, chosen->item, chosen->modifier); !edited) {
+        host_.setStatus("Not changed: " + edited.message());
         return;
     }
-    const GameModule& module = *state_.module;
-    const std::string text = "bag " + bagRowText(module, slot, document.bagContent(slot)) + " (was " +
-                             shownItemName(module.items, module.modifiers, before.item, before.modifier) + ")";
+    const GameModule& module = *state().module;
     const SlotContent after = document.bagContent(slot);
-    auto edit = std::make_unique<DocumentEdit>([&document, slot, after] { (void)document.restoreBagSlot(slot, after); },
-                                               [&document, slot, before] { (void)document.restoreBagSlot(slot, before); },
-                                               text, editApplied());
-    pushEdit(std::move(edit), text);
+    const std::string text = "bag " + bagRowText(module, slot, after) + " (was " +
+                             shownItemName(module.items, module.modifiers, before.item, before.modifier) + ")";
+    host_.recordEdit(bagSlotEdit(document, slot, before, after), text);
 }
 
-void TMainForm::Button_BagEmptyClick(QObject*)
+void BagPage::Button_BagEmptyClick(QObject*)
 {
-    if (!editable() || !state_.document.bagLocated()) return;
+    if (!bagEditable()) return;
     const int slot = selectedRow(BagList);
     if (slot < 0) return;
-    SaveDocument& document = state_.document;
+    SaveDocument& document = state().document;
     const SlotContent before = document.bagContent(slot);
     if (Status edited = document.clearBagSlot(slot); !edited) {
-        setStatus("Not changed: " + edited.message());
+        host_.setStatus("Not changed: " + edited.message());
         return;
     }
-    const GameModule& module = *state_.module;
+    const GameModule& module = *state().module;
     const std::string text = "bag " + std::to_string(slot) + ": emptied (was " +
                              shownItemName(module.items, module.modifiers, before.item, before.modifier) + ")";
-    const SlotContent after = document.bagContent(slot);
-    auto edit = std::make_unique<DocumentEdit>([&document, slot, after] { (void)document.restoreBagSlot(slot, after); },
-                                               [&document, slot, before] { (void)document.restoreBagSlot(slot, before); },
-                                               text, editApplied());
-    pushEdit(std::move(edit), text);
+    host_.recordEdit(bagSlotEdit(document, slot, before, document.bagContent(slot)), text);
 }
 
-void TMainForm::moveBagSlot(int step)
+void BagPage::moveBagSlot(int step)
 {
-    if (!editable() || !state_.document.bagLocated()) return;
+    if (!bagEditable()) return;
     const int from = selectedRow(BagList);
     const int to = from + step;
     if (from < 0 || to < 0 || to >= SaveDocument::kBagSlots) return;
-    SaveDocument& document = state_.document;
+    SaveDocument& document = state().document;
     if (Status moved = document.moveBagSlot(from, to); !moved) {
-        setStatus("Not changed: " + moved.message());
+        host_.setStatus("Not changed: " + moved.message());
         return;
     }
-    const std::string text = "bag " + std::to_string(from) + " and " + std::to_string(to) + " swapped";
-    auto edit = std::make_unique<DocumentEdit>([&document, from, to] { (void)document.moveBagSlot(from, to); },
-                                               [&document, from, to] { (void)document.moveBagSlot(from, to); }, text,
-                                               editApplied());
-    pushEdit(std::move(edit), text);
+    host_.recordEdit(bagSwapEdit(document, from, to),
+                     "bag " + std::to_string(from) + " and " + std::to_string(to) + " swapped");
     BagList->setCurrentRow(to);
 }
 

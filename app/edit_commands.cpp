@@ -3,16 +3,50 @@
 #include "app/qt_text.h"
 
 namespace dv {
+namespace {
 
-DocumentEdit::DocumentEdit(Step forward, Step back, const std::string& narrowText, EditApplied applied)
-    : forward_(std::move(forward)), back_(std::move(back)), text_(narrowText), applied_(std::move(applied))
+// The steps of an edit that puts a whole record back: `restore(content)` writes it.
+template <typename Content, typename Restore>
+EditSteps restoringSteps(Restore restore, const Content& before, const Content& after)
+{
+    return {[restore, after] { restore(after); }, [restore, before] { restore(before); }};
+}
+
+}  // namespace
+
+EditSteps slotEdit(SaveDocument& document, int slot, const SlotContent& before, const SlotContent& after)
+{
+    return restoringSteps([&document, slot](const SlotContent& content) { (void)document.restoreSlot(slot, content); },
+                          before, after);
+}
+
+EditSteps stackEdit(SaveDocument& document, int stack, const StackContent& before, const StackContent& after)
+{
+    return restoringSteps(
+        [&document, stack](const StackContent& content) { (void)document.restoreStack(stack, content); }, before, after);
+}
+
+EditSteps bagSlotEdit(SaveDocument& document, int slot, const SlotContent& before, const SlotContent& after)
+{
+    return restoringSteps(
+        [&document, slot](const SlotContent& content) { (void)document.restoreBagSlot(slot, content); }, before, after);
+}
+
+EditSteps bagSwapEdit(SaveDocument& document, int from, int to)
+{
+    const auto swap = [&document, from, to] { (void)document.moveBagSlot(from, to); };
+    return {swap, swap};
+}
+
+DocumentEdit::DocumentEdit(EditSteps steps, const std::string& narrowText, EditApplied applied)
+    : steps_(std::move(steps)), text_(narrowText), applied_(std::move(applied))
 {
     setText(toQString(narrowText));
 }
 
 void DocumentEdit::undo()
 {
-    back_();
+    steps_.back();
     applied_(text_, true);
 }
 
@@ -20,26 +54,10 @@ void DocumentEdit::redo()
 {
     // The first redo is the push of an edit the document has made already.
     if (pushed_) {
-        forward_();
+        steps_.forward();
         applied_(text_, false);
     }
     pushed_ = true;
-}
-
-std::unique_ptr<DocumentEdit> slotEdit(SaveDocument& document, int slot, const SlotContent& before,
-                                       const SlotContent& after, const std::string& narrowText, EditApplied applied)
-{
-    return std::make_unique<DocumentEdit>([&document, slot, after] { (void)document.restoreSlot(slot, after); },
-                                          [&document, slot, before] { (void)document.restoreSlot(slot, before); },
-                                          narrowText, std::move(applied));
-}
-
-std::unique_ptr<DocumentEdit> stackEdit(SaveDocument& document, int stack, const StackContent& before,
-                                        const StackContent& after, const std::string& narrowText, EditApplied applied)
-{
-    return std::make_unique<DocumentEdit>([&document, stack, after] { (void)document.restoreStack(stack, after); },
-                                          [&document, stack, before] { (void)document.restoreStack(stack, before); },
-                                          narrowText, std::move(applied));
 }
 
 }  // namespace dv

@@ -1,6 +1,7 @@
 #include "app/form_controls.h"
 
 #include "app/qt_text.h"
+#include "game/game_module.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -41,9 +42,7 @@ std::string fileNamePart(std::string_view path)
 
 std::string folderNameFromSelection(std::string_view selectedPath)
 {
-    std::string shown = fileNamePart(selectedPath);
-    if (shown.size() <= 2) return {};
-    return shown.substr(1, shown.size() - 2);
+    return listedFolderName(fileNamePart(selectedPath));
 }
 
 }  // namespace dv

@@ -19,8 +19,7 @@ int selectedRow(const QListWidget* list);
 
 // The file-name part of a path: the text after its last "\" or ":".
 std::string fileNamePart(std::string_view path);
-// The folder name of a folder list's selected path: its file-name part ("[name]") without
-// the first and the last character; empty when that part has two characters or fewer.
+// The folder name of a folder list's selected path: listedFolderName of its file-name part.
 std::string folderNameFromSelection(std::string_view selectedPath);
 
 }  // namespace dv

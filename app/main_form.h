@@ -1,20 +1,26 @@
 #pragma once
 // The editor's one window. Every control is a member under the name the handlers and the
-// interface language file use (also its objectName, so it can be found by name). The
-// handlers live in the files of the subsystem they serve:
-//   app/main_form.cpp          construction, OnShow
+// interface language file use (also its objectName, so it can be found by name). The pages
+// of the page control are widgets that own their controls, their state and their handlers;
+// the window names their controls, wires every event to its handler and runs the jobs that
+// span pages. The handlers live in the files of the subsystem they serve:
+//   app/main_form.cpp          construction, wiring, OnShow, the undo stack, the list filter
 //   app/module_handlers.cpp    Button_ModSelectClick, Button_LoadClick, Button_SaveClick,
 //                              DocumentsFolder
-//   app/equipment_page.cpp     FillCatalogueLists, RefreshSaveViews, Button_itemClick
-//   app/party_page.cpp         TrpcountSliderChange, Button_Trp_injectClick,
-//                              Button_Trp_outjectClick
 //   app/language_handlers.cpp  loadJMlanguage, Button_LanguageClick
+//   app/equipment_page.cpp     the equipment page: Button_itemClick
+//   app/party_page.cpp         the party page: TrpcountSliderChange, Button_Trp_injectClick,
+//                              Button_Trp_outjectClick
+//   app/bag_page.cpp           the bag page
+#include "app/bag_page.h"
+#include "app/editor_page.h"
 #include "app/editor_state.h"
+#include "app/equipment_page.h"
+#include "app/party_page.h"
 #include "lang/languagedb.h"
 
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <string>
 
 class QComboBox;
@@ -31,13 +37,14 @@ namespace dv {
 class FileListBox;
 class SlotLabel;
 
-class TMainForm : public QWidget {
+class TMainForm : public QWidget, public PageHost {
     Q_OBJECT
 public:
     explicit TMainForm(EditorState& state, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Controls, in declared order.
+    // Controls, in declared order. Those on a page are the page's own (its children, made
+    // by it); the window keeps each under its name too.
     QPushButton* Button_ModSelect = nullptr;
     FileListBox* Mod_List = nullptr;
     FileListBox* Sav_List = nullptr;
@@ -46,8 +53,8 @@ public:
     QPushButton* Button_Save = nullptr;
     QPushButton* Button_Language = nullptr;
     QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    QWidget* TabSheet2 = nullptr;
+    EquipmentPage* TabSheet1 = nullptr;
+    PartyPage* TabSheet2 = nullptr;
     QListWidget* ListBox_Item = nullptr;
     QListWidget* ListBox_itemmodifer = nullptr;
     SlotLabel* Button_weapon1 = nullptr;
@@ -77,46 +84,32 @@ public:
     QLineEdit* FilterEdit = nullptr;
     QComboBox* KindChoice = nullptr;
     QLabel* UnsavedMarker = nullptr;
-    // A third page: the player's bag, 96 slots; row k is bag slot k. A click on "Put" puts
-    // the item and modifier chosen on the equipment page into the chosen bag slot.
-    QWidget* TabSheet3 = nullptr;
-    QListWidget* BagList = nullptr;
-    QPushButton* Button_BagPut = nullptr;
-    QPushButton* Button_BagEmpty = nullptr;
-    QPushButton* Button_BagUp = nullptr;
-    QPushButton* Button_BagDown = nullptr;
-    QLabel* BagState = nullptr;
-    // The slot and stack edits since the save was loaded, for undo (Ctrl+Z) and redo
+    // A third page: the player's bag, with its own controls (BagList, Button_BagPut ...).
+    BagPage* TabSheet3 = nullptr;
+    // The edits of every page since the save was loaded, for undo (Ctrl+Z) and redo
     // (Ctrl+Shift+Z, Ctrl+Y).
     QUndoStack* Edits = nullptr;
 
-    // Event handlers; each runs inside the exception display.
+    // The window's own event handlers; each runs inside the exception display. The pages'
+    // handlers are theirs.
     void Button_ModSelectClick(QObject* sender);
     void Button_LoadClick(QObject* sender);
-    void Button_itemClick(QObject* sender);
     void Button_SaveClick(QObject* sender);
     void Button_LanguageClick(QObject* sender);
     void loadJMlanguage(QObject* sender);
-    void TrpcountSliderChange(QObject* sender);
-    void Button_Trp_outjectClick(QObject* sender);
-    void Button_Trp_injectClick(QObject* sender);
 
+    // Fills every page's catalogue lists from the module's catalogues; false without a module.
     bool FillCatalogueLists();
     // Hides the catalogue rows the filter and the kind choice leave out; row i stays entry i.
     void applyFilter();
+    // The documents folder, read afresh (the registry may throw).
     std::string DocumentsFolder();
+    // Shows the loaded save on every page.
     void RefreshSaveViews();
-    // The bag page's rows and state, from the loaded save.
-    void RefreshBagView();
-    void Button_BagPutClick(QObject* sender);
-    void Button_BagEmptyClick(QObject* sender);
-    // Swaps the chosen bag slot with the one above (-1) or below (+1).
-    void moveBagSlot(int step);
 
     // The slot label showing equipment slot k (0..8), by the slot table's order.
     SlotLabel* slotLabel(int k) const;
-    // Sets the status line (narrow text).
-    void setStatus(const std::string& narrowText);
+    void setStatus(const std::string& narrowText) override;
     // Shows a failure in the status line and in the error box, whole.
     void reportFailure(const std::string& narrowText);
     // Before unsaved edits would be lost (`what` says by what): asks Save, Discard or Cancel.
@@ -124,7 +117,7 @@ public:
     // user discarded them.
     bool settleUnsavedEdits(const std::string& what);
 
-    EditorState& state() { return state_; }
+    EditorState& state() override { return state_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -132,25 +125,17 @@ protected:
 
 private:
     void buildControls();
+    void buildPages();
     void bindHandlers();
-    // Whether the pages may edit: a module's catalogues and a save are loaded.
-    bool editable() const;
-    // Records an edit the document has made, refreshes the views and tells it.
-    void pushEdit(std::unique_ptr<class DocumentEdit> edit, const std::string& narrowText);
+    // Runs `call` on every page of the page control, in page order.
+    void forEachPage(const std::function<void(EditorPage&)>& call);
+    void recordEdit(EditSteps steps, const std::string& narrowText) override;
     void showUnsavedCount();
-    // What undo and redo call: refresh, tell, count.
-    std::function<void(const std::string&, bool)> editApplied();
     // Writes the document back; false (after telling why) when it was not saved.
     bool saveDocument();
-    // Greys the modifiers the chosen item does not take.
-    void markModifiers();
-    // The tooltip of catalogue list `list` at row `row`, made when it is asked for.
-    QString rowToolTip(const class QListWidget* list, int row) const;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     EditorState& state_;
     bool shown_ = false;
-    int lastSlot_ = -1;  // the slot label clicked last, for the kind choice "fits the slot"
 };
 
 }  // namespace dv

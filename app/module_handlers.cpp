@@ -37,8 +37,9 @@ void TMainForm::Button_ModSelectClick(QObject*)
     setStatus(outcome);
 
     Lan_List->setMask(module.languagesMask());
-    Sav_List->setMask(module.savesMask());
-    outcome += "; " + countOf(Sav_List->count(), "saves") + " in " + paths::shown(module.saveFolder());
+    const std::string documents = DocumentsFolder();
+    Sav_List->setMask(module.savesMask(documents));
+    outcome += "; " + countOf(Sav_List->count(), "saves") + " in " + paths::shown(module.saveFolder(documents));
     setStatus(outcome);
 
     Button_ModSelect->setEnabled(false);
@@ -54,7 +55,7 @@ void TMainForm::Button_LoadClick(QObject*)
     const GameModule& module = *state_.module;
     const std::string name = fileNamePart(Sav_List->selectedPath());
     if (!settleUnsavedEdits("loading " + name)) return;
-    state_.SavPath = module.savePath(name);
+    state_.SavPath = module.savePath(name, DocumentsFolder());
 
     SaveDocument& document = state_.document;
     if (Status status = document.load(state_.SavPath, module.counts()); !status) {

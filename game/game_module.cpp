@@ -11,17 +11,15 @@ namespace {
 const std::string kModules = "Modules\\";
 const std::string kSaveFolder = "\\Dremvale Savegames\\";
 
-// "[name]" as a folder list shows it, to "name"; "." and ".." to nothing.
-std::string folderName(const std::string& listed)
-{
-    if (listed.size() <= 2) return {};
-    std::string name = listed.substr(1, listed.size() - 2);
-    return (name == "." || name == "..") ? std::string() : name;
-}
-
 }  // namespace
 
 bool isBareFileName(const std::string& save) { return save.find_first_of("\\/") == std::string::npos; }
+
+std::string listedFolderName(std::string_view listed)
+{
+    if (listed.size() <= 2) return {};
+    return std::string(listed.substr(1, listed.size() - 2));
+}
 
 GameModule::GameModule(std::string name)
     : name_(std::move(name)),
@@ -47,8 +45,8 @@ std::vector<std::string> GameModule::languages() const
 {
     std::vector<std::string> names;
     for (const std::string& listed : paths::listMatches(languagesMask(), paths::EntryKind::Folders)) {
-        std::string name = folderName(listed);
-        if (!name.empty()) names.push_back(std::move(name));
+        std::string name = listedFolderName(listed);
+        if (!name.empty() && name != "." && name != "..") names.push_back(std::move(name));
     }
     return names;
 }
@@ -63,15 +61,28 @@ GameModule::LanguageApplied GameModule::applyLanguage(const std::string& languag
     return applied;
 }
 
-std::string GameModule::saveFolder() const { return documentsFolder() + kSaveFolder + name_; }
+std::string GameModule::saveFolder(std::string_view documents) const
+{
+    return std::string(documents) + kSaveFolder + name_;
+}
 
-std::string GameModule::savesMask() const { return saveFolder() + "\\sg*.sav"; }
+std::string GameModule::saveFolder() const { return saveFolder(documentsFolder()); }
+
+std::string GameModule::savesMask(std::string_view documents) const { return saveFolder(documents) + "\\sg*.sav"; }
+
+std::string GameModule::savesMask() const { return savesMask(documentsFolder()); }
 
 std::vector<std::string> GameModule::saves() const { return paths::listMatches(savesMask(), paths::EntryKind::Files); }
 
+std::string GameModule::savePath(const std::string& save, std::string_view documents) const
+{
+    return isBareFileName(save) ? saveFolder(documents) + "\\" + save : save;
+}
+
+// The documents folder is read only for a bare file name: a path names its save itself.
 std::string GameModule::savePath(const std::string& save) const
 {
-    return isBareFileName(save) ? saveFolder() + "\\" + save : save;
+    return isBareFileName(save) ? savePath(save, documentsFolder()) : save;
 }
 
 }  // namespace dv

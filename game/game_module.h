@@ -12,6 +12,7 @@
 #include "save/save_document.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dv {
@@ -50,15 +51,18 @@ public:
     // through the error box); a file that exists but cannot be read throws FileError.
     LanguageApplied applyLanguage(const std::string& language);
 
-    // documents + "\Dremvale Savegames\" + module; reads the documents folder afresh, which
-    // may throw (a registry value of the wrong type).
+    // documents + "\Dremvale Savegames\" + module. Without `documents` the documents folder
+    // is read afresh, which may throw (a registry value of the wrong type).
+    std::string saveFolder(std::string_view documents) const;
     std::string saveFolder() const;
     // The save list's mask: saveFolder() + "\sg*.sav".
+    std::string savesMask(std::string_view documents) const;
     std::string savesMask() const;
     // The module's save file names, sorted as the save list shows them.
     std::vector<std::string> saves() const;
     // A save named by the user as a path: a bare file name is a file in saveFolder();
     // anything holding a separator is a path and is taken as given.
+    std::string savePath(const std::string& save, std::string_view documents) const;
     std::string savePath(const std::string& save) const;
 
     itemdb items;
@@ -75,5 +79,10 @@ private:
 
 // True when `save` holds no "\" or "/" and so is a file name in a save folder.
 bool isBareFileName(const std::string& save);
+
+// A folder as a folder list shows it, "[name]", to its name: the first and the last
+// character removed; empty when the text has two characters or fewer. "[.]" and "[..]"
+// give "." and "..".
+std::string listedFolderName(std::string_view listed);
 
 }  // namespace dv

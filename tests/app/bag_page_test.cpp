@@ -55,6 +55,7 @@ protected:
     test::ErrorBoxRecorder boxes;
     EditorState state;
     TMainForm form {state};
+    BagPage& bag {*form.TabSheet3};
     std::string original;
     size_t bagStart = 0;
 };
@@ -62,38 +63,38 @@ protected:
 TEST_F(BagPageTest, ListsTheNinetySixSlotsAndEditsThemWithUndo)
 {
     load("sg00.sav");
-    ASSERT_EQ(form.BagList->count(), 96);
-    EXPECT_EQ(form.BagList->item(0)->text(), "0: Mod_2_Item_5 (3 left)");
-    EXPECT_EQ(form.BagList->item(1)->text(), "1: (empty)");
-    EXPECT_EQ(form.BagList->item(7)->text(), "7: Item_9");
-    EXPECT_EQ(form.BagState->text(), "94 of 96 slots empty");
+    ASSERT_EQ(bag.BagList->count(), 96);
+    EXPECT_EQ(bag.BagList->item(0)->text(), "0: Mod_2_Item_5 (3 left)");
+    EXPECT_EQ(bag.BagList->item(1)->text(), "1: (empty)");
+    EXPECT_EQ(bag.BagList->item(7)->text(), "7: Item_9");
+    EXPECT_EQ(bag.BagState->text(), "94 of 96 slots empty");
 
     // The item and modifier chosen on the equipment page go into the chosen bag slot.
     form.ListBox_Item->setCurrentRow(12);
     form.ListBox_itemmodifer->setCurrentRow(4);
-    form.BagList->setCurrentRow(3);
-    click(form.Button_BagPut);
-    EXPECT_EQ(form.BagList->item(3)->text(), "3: Mod_4_Item_12");
+    bag.BagList->setCurrentRow(3);
+    click(bag.Button_BagPut);
+    EXPECT_EQ(bag.BagList->item(3)->text(), "3: Mod_4_Item_12");
     EXPECT_EQ(state.document.bagContent(3), (SlotContent {12, 0, 4}));
     EXPECT_EQ(form.UnsavedMarker->text(), "1 unsaved change");
 
-    form.BagList->setCurrentRow(0);
-    click(form.Button_BagEmpty);
-    EXPECT_EQ(form.BagList->item(0)->text(), "0: (empty)");
-    form.BagList->setCurrentRow(7);
-    click(form.Button_BagUp);
-    EXPECT_EQ(form.BagList->item(6)->text(), "6: Item_9");
-    EXPECT_EQ(form.BagList->item(7)->text(), "7: (empty)");
+    bag.BagList->setCurrentRow(0);
+    click(bag.Button_BagEmpty);
+    EXPECT_EQ(bag.BagList->item(0)->text(), "0: (empty)");
+    bag.BagList->setCurrentRow(7);
+    click(bag.Button_BagUp);
+    EXPECT_EQ(bag.BagList->item(6)->text(), "6: Item_9");
+    EXPECT_EQ(bag.BagList->item(7)->text(), "7: (empty)");
 
     // Undo restores every byte of the bag, aux included.
     for (int step = 0; step < 3; ++step) QTest::keySequence(&form, QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(std::string(state.document.image().bytes()), original);
-    EXPECT_EQ(form.BagList->item(0)->text(), "0: Mod_2_Item_5 (3 left)");
+    EXPECT_EQ(bag.BagList->item(0)->text(), "0: Mod_2_Item_5 (3 left)");
     EXPECT_EQ(form.UnsavedMarker->text(), "");
 
     // Written, only the edited record's item, aux and modifier bytes change.
-    form.BagList->setCurrentRow(7);
-    click(form.Button_BagPut);  // item 12 and modifier 4 are still chosen
+    bag.BagList->setCurrentRow(7);
+    click(bag.Button_BagPut);  // item 12 and modifier 4 are still chosen
     click(form.Button_Save);
     std::string expected = original;
     const size_t record = bagStart + 7 * 8;
@@ -108,9 +109,9 @@ TEST_F(BagPageTest, ARegionThatIsNoBagIsNeitherShownNorEdited)
 {
     load("sg01.sav");
     ASSERT_TRUE(state.document.loaded()) << "a save without a bag is still a save";
-    EXPECT_EQ(form.BagList->count(), 0);
-    EXPECT_FALSE(form.Button_BagPut->isEnabled());
-    EXPECT_TRUE(form.BagState->text().startsWith("The bag is not shown: ")) << form.BagState->text().toStdString();
+    EXPECT_EQ(bag.BagList->count(), 0);
+    EXPECT_FALSE(bag.Button_BagPut->isEnabled());
+    EXPECT_TRUE(bag.BagState->text().startsWith("The bag is not shown: ")) << bag.BagState->text().toStdString();
 }
 
 }  // namespace

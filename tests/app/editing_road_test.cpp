@@ -142,7 +142,7 @@ TEST_F(EditingRoadTest, ChooseLoadEditSaveChangesOnlyTheEditedFields)
     const size_t stack2 = *at.partyStart + 32;
     test::putLe32(expected, stack2, 9);
     test::putLe32(expected, stack2 + 4, 25);
-    test::putLe32(expected, stack2 + 8, 0);  // a stack of another troop has none wounded
+    test::putLe32(expected, stack2 + 8, 0);  // another troop: none of them wounded; the flags stay
     EXPECT_EQ(test::readFile(mini.saveFolder() / "sg00.sav"), expected);
     EXPECT_EQ(test::readFile(mini.saveFolder() / "sg01.sav"), original);
 

@@ -7,12 +7,15 @@
 #include "support/gui_test_support.h"
 #include "support/save_builder.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 namespace dv {
 namespace {
@@ -237,6 +240,34 @@ TEST_F(FindItemsTest, RowTooltipsTellTheFacts)
     const std::string tip = form.Button_weapon1->toolTip().toStdString();
     EXPECT_NE(tip.find("One-handed weapon"), std::string::npos) << tip;
     EXPECT_NE(tip.find("150"), std::string::npos) << "the price times the modifier's factor: " << tip;
+}
+
+TEST_F(FindItemsTest, CatalogueRowsTellTheirIdAndFactsWhenPointedAt)
+{
+    clickRow(form.ListBox_Item, 1);         // Long_Sword takes modifiers 1 and 2
+    clickRow(form.ListBox_itemmodifer, 1);  // Tempered: the price times 1.5
+    struct Case {
+        QListWidget* list;
+        int row;
+        std::vector<std::string> parts;  // each shown in the row's tooltip
+    };
+    const Case cases[] = {
+        {form.ListBox_Item, 1, {"itm_long_sword", "150"}},
+        {form.ListBox_itemmodifer, 3, {"imod_thick", "Price x 1.2", "Long_Sword does not take it"}},
+        {form.TrpList, 3, {"trp_3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list->objectName().toStdString());
+        form.PageControl1->setCurrentWidget(c.list->parentWidget());
+        QListWidgetItem* item = c.list->item(c.row);
+        ASSERT_NE(item, nullptr);
+        c.list->scrollToItem(item);
+        const QPoint at = c.list->visualItemRect(item).center();
+        QHelpEvent pointedAt(QEvent::ToolTip, at, c.list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(c.list->viewport(), &pointedAt);
+        const std::string tip = QToolTip::text().toStdString();
+        for (const std::string& part : c.parts) EXPECT_NE(tip.find(part), std::string::npos) << part << " in: " << tip;
+    }
 }
 
 }  // namespace
