@@ -34,18 +34,33 @@ std::filesystem::path languageFile(int lines, int variant)
                      [lines, variant] { return makeItemLanguageFile(lines, variant); });
 }
 
+// Loads `file` into a new catalogue and reads it with `readAll`, which says whether every
+// entry was read as expected; each iteration timed.
+template <class LoadedCatalogue, class ReadAll>
+void loadAndRead(benchmark::State& state, const std::filesystem::path& file, int entries, ReadAll readAll)
+{
+    const std::string path = file.string();
+    for (auto _ : state) {
+        const Stopwatch watch(Stopwatch::Clock::Cpu);
+        LoadedCatalogue catalogue;
+        if (Status loaded = catalogue.Load(path); !loaded) {
+            state.SkipWithError(loaded.message().c_str());
+            return;
+        }
+        const bool complete = readAll(catalogue);
+        state.SetIterationTime(watch.seconds());
+        if (catalogue.Count() != entries || !complete) {
+            state.SkipWithError("not every entry was read");
+            return;
+        }
+    }
+}
+
 // Load, then every item's name and facts asked once, as the window's list with its kind
 // filter and tooltips does.
 void itemsWithFacts(benchmark::State& state, int entries)
 {
-    const std::string file = itemFile(entries).string();
-    for (auto _ : state) {
-        const Stopwatch watch(Stopwatch::Clock::Cpu);
-        itemdb items;
-        if (Status loaded = items.Load(file); !loaded) {
-            state.SkipWithError(loaded.message().c_str());
-            return;
-        }
+    loadAndRead<itemdb>(state, itemFile(entries), entries, [](const itemdb& items) {
         int64_t total = 0;
         int32_t withFacts = 0;
         for (int32_t i = 0; i < items.Count(); ++i) {
@@ -56,34 +71,19 @@ void itemsWithFacts(benchmark::State& state, int entries)
             }
         }
         benchmark::DoNotOptimize(total);
-        state.SetIterationTime(watch.seconds());
-        if (items.Count() != entries || withFacts != entries) {
-            state.SkipWithError("not every item was read with its facts");
-            return;
-        }
-    }
+        return withFacts == items.Count();
+    });
 }
 
 // Load, then every troop's name asked once, as the troop list does.
 void troops(benchmark::State& state, int entries)
 {
-    const std::string file = troopFile(entries).string();
-    for (auto _ : state) {
-        const Stopwatch watch(Stopwatch::Clock::Cpu);
-        trpdb catalogue;
-        if (Status loaded = catalogue.Load(file); !loaded) {
-            state.SkipWithError(loaded.message().c_str());
-            return;
-        }
+    loadAndRead<trpdb>(state, troopFile(entries), entries, [](const trpdb& catalogue) {
         size_t total = 0;
         for (int32_t i = 0; i < catalogue.Count(); ++i) total += catalogue.Name(i).size();
         benchmark::DoNotOptimize(total);
-        state.SetIterationTime(watch.seconds());
-        if (catalogue.Count() != entries) {
-            state.SkipWithError("wrong troop count");
-            return;
-        }
-    }
+        return true;
+    });
 }
 
 // A language file of `lines` lines applied to a catalogue of as many items (loaded once).
