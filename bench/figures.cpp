@@ -107,6 +107,14 @@ Run runBenchmarks(const std::vector<Figure>& figures)
     return run;
 }
 
+void printBaselines(const std::vector<Figure>& figures)
+{
+    std::printf("baselines\n");
+    for (const Figure& figure : figures)
+        std::printf("  %s: %s (%s)\n", figure.name.c_str(), figure.baseline.c_str(), figure.why.c_str());
+    std::fflush(stdout);
+}
+
 void printRun(const Run& run, int number)
 {
     std::printf("\nrun %d\n%-62s %12s %12s %7s %7s\n", number, "figure", "measured", "baseline", "ratio", "target");

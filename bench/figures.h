@@ -82,6 +82,9 @@ bool initialiseBenchmarks(int argc, char** argv);
 // Runs every selected benchmark once more and makes the figures whose two benchmarks both ran.
 Run runBenchmarks(const std::vector<Figure>& figures);
 
+// Prints each figure's baseline and why it was chosen.
+void printBaselines(const std::vector<Figure>& figures);
+
 // Prints one run as a table, one row per figure.
 void printRun(const Run& run, int number);
 

@@ -88,6 +88,7 @@ int main(int argc, char** argv)
     for (std::vector<b::Figure> more : {b::registerSaveBenchmarks(kSaveMiB), b::registerProcessBenchmarks(programs)})
         figures.insert(figures.end(), more.begin(), more.end());
 
+    b::printBaselines(figures);
     std::vector<b::Run> done;
     bool failed = false;
     for (int number = 1; number <= runs; ++number) {
