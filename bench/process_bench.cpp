@@ -17,7 +17,7 @@ constexpr int kModifiers = 40;
 constexpr size_t kSaveBytes = size_t {4} << 20;
 constexpr int kStacks = 32;
 // Several runs in each repetition: a process lives a few milliseconds.
-constexpr int kRunsOfDvsav = 10;
+constexpr int kRunsOfDvsav = 20;
 constexpr int kRunsOfWindow = 4;
 
 struct ShowGame {
