@@ -43,17 +43,6 @@ private:
     uint64_t state_ = 0x9E3779B97F4A7C15ULL;
 };
 
-void appendUtf16BE(std::string& out, char16_t unit)
-{
-    out += static_cast<char>(unit >> 8);
-    out += static_cast<char>(unit & 0xFF);
-}
-
-void appendAsciiUtf16BE(std::string& out, std::string_view ascii)
-{
-    for (char c : ascii) appendUtf16BE(out, static_cast<char16_t>(static_cast<unsigned char>(c)));
-}
-
 }  // namespace
 
 std::string itemId(int i) { return "itm_k" + std::to_string(i); }
@@ -129,7 +118,12 @@ std::string makeTroopCatalogue(int entries)
     out.reserve(static_cast<size_t>(entries) * 400);
     for (int i = 0; i < entries; ++i) {
         const std::string n = std::to_string(i);
-        out += "trp_" + n + " Troop_" + n + " Troops_" + n + " 136 0 0 1 4 0\n";
+        // Flags: the skin in the low bits, hero and mounted bits on some troops, and a
+        // bit above 32 on others, as the game writes them (decimal, unsigned 64-bit).
+        const unsigned long long flags = 136 + static_cast<unsigned long long>(i % 7) +
+                                         (i % 10 == 0 ? 0x10ULL : 0) + (i % 4 == 0 ? 0x400ULL : 0) +
+                                         (i % 9 == 0 ? 1ULL << 36 : 0);
+        out += "trp_" + n + " Troop_" + n + " Troops_" + n + " " + std::to_string(flags) + " 0 0 1 4 0\n";
         out += "  " + std::to_string(i % 300) + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
         out += "  12 12 12 12 12\n";
         out += " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
@@ -161,20 +155,6 @@ std::string makeItemLanguageFile(int lines, int variant)
         out += '|';
         out += kWord;
         out += " " + std::to_string(i) + (variant == 0 ? " a" : " b") + "\r\n";
-    }
-    return out;
-}
-
-std::string makeUtf16BELanguageFile(size_t bytes)
-{
-    // "中文" (Chinese) and "名称" (name) as UTF-16 units.
-    constexpr char16_t kCjk[] = {0x4E2D, 0x6587, 0x540D, 0x79F0};
-    std::string out = "\xFE\xFF";
-    out.reserve(bytes + 128);
-    for (int i = 0; out.size() < bytes; ++i) {
-        appendAsciiUtf16BE(out, "key_" + std::to_string(i) + "|");
-        for (char16_t unit : kCjk) appendUtf16BE(out, unit);
-        appendAsciiUtf16BE(out, " text " + std::to_string(i) + "\r\n");
     }
     return out;
 }

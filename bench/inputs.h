@@ -23,7 +23,8 @@ std::string makeSave(const SaveLayout& layout);
 // line in the game's layout (with every fact an item has) and a few further lines (the
 // count M followed by M lines).
 std::string makeItemCatalogue(int entries);
-// A troop catalogue file of `entries` entries of seven lines each, as a module's troops.txt.
+// A troop catalogue file of `entries` entries of seven lines each, as a module's troops.txt,
+// each first line holding flags that vary from troop to troop as a real module's do.
 std::string makeTroopCatalogue(int entries);
 // An item modifier file of `entries` lines, as the game's data\item_modifiers.txt.
 std::string makeModifierCatalogue(int entries);
@@ -32,10 +33,6 @@ std::string makeModifierCatalogue(int entries);
 // items of makeItemCatalogue; `variant` changes every translation, so applying variant 0
 // and then 1 changes every name each time.
 std::string makeItemLanguageFile(int lines, int variant);
-
-// A UTF-16 big-endian language file of about `bytes` bytes with its mark: lines of keys
-// and mixed ASCII and CJK texts.
-std::string makeUtf16BELanguageFile(size_t bytes);
 
 // The id of item i in makeItemCatalogue.
 std::string itemId(int i);

@@ -1,17 +1,13 @@
-// The save round trip the editor makes (load, locate, index the party, one edit, safe
-// save), against the fastest durable replacement of the same bytes (read whole, write a
-// temporary file, flush it, rename it over the target, flush the folder), and against a
-// plain copy with the standard library that neither flushes nor renames.
+#include "bench/save_bench.h"
+
 #include "bench/inputs.h"
 #include "bench/workspace.h"
-#include "save/dvsavfile.h"
-#include "save/save_writer.h"
+#include "save/save_document.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,125 +16,112 @@ namespace fs = std::filesystem;
 namespace dv::bench {
 namespace {
 
-constexpr int32_t kTroopCount = 10000;
 constexpr int kStacks = 32;
+// What the generated save may hold: its slots name items below 100 and modifiers below 4.
+constexpr CatalogueCounts kCounts {20000, 40, 10000};
 
-fs::path saveFile()
+fs::path saveFile(size_t mebibytes)
 {
-    return inputFile("sg_round_trip.sav", [] { return makeSave(SaveLayout{64u << 20, kStacks, kTroopCount}); });
+    return inputFile("sg_" + std::to_string(mebibytes) + ".sav",
+                     [mebibytes] { return makeSave(SaveLayout {mebibytes << 20, kStacks, kCounts.troops}); });
 }
 
-// One round trip; false (with the reason in `state`) when a step fails.
-bool roundTrip(benchmark::State& state, Dvsavfile& image, SaveWriter& writer, const fs::path& file, int32_t item)
+// Each round trip is the first save of a run, as every dvsav command is: a document of its
+// own loads the file, one slot is edited, and writing it back makes a backup first. The
+// edit puts another item than the slot holds, so the file changes every time; the backup
+// is removed untimed.
+void roundTrip(benchmark::State& state, size_t mebibytes)
 {
-    FileStamp stamp;
-    if (Status loaded = image.Load(file.string(), &stamp); !loaded) {
-        state.SkipWithError(loaded.message().c_str());
-        return false;
-    }
-    writer.noteLoaded(image, stamp);
-    if (!image.slotsLocated() || image.IndexParty(kTroopCount) != kStacks) {
-        state.SkipWithError("the generated save was not located");
-        return false;
-    }
-    image.setSlotItem(0, item);
-    if (SaveWriter::Outcome saved = writer.writeBack(image); !saved.status) {
-        state.SkipWithError(saved.status.message().c_str());
-        return false;
-    }
-    return true;
-}
-
-void removeBackups(const fs::path& file)
-{
-    for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path())) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with(file.filename().string() + ".") && name.ends_with(".bak")) fs::remove(entry.path());
-    }
-}
-
-void BM_SaveRoundTrip(benchmark::State& state)
-{
-    const fs::path file = saveFile();
-    Dvsavfile image;
-    SaveWriter writer;
-    // The first write over a file in a run copies it to a backup; that happens once, here,
-    // so every timed round trip does the same work as the editor's later saves.
-    int32_t item = 1;
-    if (!roundTrip(state, image, writer, file, item)) return;
+    const fs::path file = saveFile(mebibytes);
     for (auto _ : state) {
-        if (!roundTrip(state, image, writer, file, ++item)) break;
-    }
-    removeBackups(file);
-}
-
-void BM_CopyFileBaseline(benchmark::State& state)
-{
-    const fs::path file = saveFile();
-    const fs::path copy = workDir() / "sg_copy.sav";
-    for (auto _ : state) {
-        const std::string bytes = readFile(file);
-        std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            state.SkipWithError("cannot write the copy");
-            break;
+        const Stopwatch watch(Stopwatch::Clock::Wall);
+        SaveDocument document;
+        if (Status loaded = document.load(file.string(), kCounts); !loaded) {
+            state.SkipWithError(loaded.message().c_str());
+            return;
         }
+        if (Status edited = document.setSlot(0, document.slotItem(0) == 1 ? 2 : 1, 0); !edited) {
+            state.SkipWithError(edited.message().c_str());
+            return;
+        }
+        const SaveWriter::Outcome saved = document.writeBack();
+        state.SetIterationTime(watch.seconds());
+        if (!saved.status || !saved.written || saved.backupPath.empty()) {
+            state.SkipWithError(saved.status ? "the save was written without its backup" : saved.status.message().c_str());
+            return;
+        }
+        fs::remove(saved.backupPath);
     }
-    fs::remove(copy);
 }
 
-// The durable copy, each step once and with nothing around it; an error string or empty.
-std::string durableCopy(const fs::path& from, const fs::path& temporary, const fs::path& to)
+// Copies `from` to `to` and flushes the copy to the disk; an error text or empty.
+std::string durableCopy(const fs::path& from, const fs::path& to)
 {
     const auto failed = [](const char* step) { return std::string(step) + ": " + std::strerror(errno); };
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return failed("open");
     struct stat info {};
-    ::fstat(in, &info);
-    const auto size = static_cast<size_t>(info.st_size);
-    const std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(size);
-    for (size_t done = 0; done < size;) {
-        const ssize_t got = ::read(in, bytes.get() + done, size - done);
+    if (::fstat(in, &info) != 0) return ::close(in), failed("stat");
+    std::string bytes(static_cast<size_t>(info.st_size), '\0');
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t got = ::read(in, bytes.data() + done, bytes.size() - done);
         if (got <= 0) return ::close(in), failed("read");
         done += static_cast<size_t>(got);
     }
     ::close(in);
-    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (out < 0) return failed("create");
-    for (size_t done = 0; done < size;) {
-        const ssize_t put = ::write(out, bytes.get() + done, size - done);
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(out, bytes.data() + done, bytes.size() - done);
         if (put <= 0) return ::close(out), failed("write");
         done += static_cast<size_t>(put);
     }
     if (::fsync(out) != 0) return ::close(out), failed("fsync");
     ::close(out);
-    if (::rename(temporary.c_str(), to.c_str()) != 0) return failed("rename");
-    const int folder = ::open(to.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0 || ::fsync(folder) != 0) return failed("folder fsync");
-    ::close(folder);
     return {};
 }
 
-void BM_DurableCopyBaseline(benchmark::State& state)
+void durableCopyBaseline(benchmark::State& state, size_t mebibytes)
 {
-    const fs::path file = saveFile();
-    const fs::path copy = workDir() / "sg_durable.sav";
-    const fs::path temporary = workDir() / ".sg_durable.sav.tmp";
+    const fs::path file = saveFile(mebibytes);
+    const fs::path copy = workDir() / "sg_durable_copy.sav";
     for (auto _ : state) {
-        if (std::string error = durableCopy(file, temporary, copy); !error.empty()) {
+        const Stopwatch watch(Stopwatch::Clock::Wall);
+        if (std::string error = durableCopy(file, copy); !error.empty()) {
             state.SkipWithError(error.c_str());
-            break;
+            return;
         }
+        state.SetIterationTime(watch.seconds());
     }
     fs::remove(copy);
-    fs::remove(temporary);
 }
 
-DV_BENCHMARK(BM_SaveRoundTrip);
-DV_BENCHMARK(BM_DurableCopyBaseline);
-DV_BENCHMARK(BM_CopyFileBaseline);
-
 }  // namespace
+
+std::vector<Figure> registerSaveBenchmarks(size_t mebibytes)
+{
+    const size_t grown = mebibytes * kGrowth;
+    const auto named = [](const char* what, size_t size) { return std::string(what) + " " + std::to_string(size) + " MiB"; };
+    // Each iteration writes the whole file and waits for the disk: one per repetition, and
+    // fewer repetitions than the rest (the larger save takes seconds).
+    constexpr int kRepetitions = 5;
+    registerTimed(named("save round trip", mebibytes), [mebibytes](benchmark::State& s) { roundTrip(s, mebibytes); })
+        ->Iterations(1)
+        ->Repetitions(kRepetitions);
+    registerTimed(named("save round trip", grown), [grown](benchmark::State& s) { roundTrip(s, grown); })
+        ->Iterations(1)
+        ->Repetitions(kRepetitions);
+    registerTimed(named("durable copy", mebibytes), [mebibytes](benchmark::State& s) { durableCopyBaseline(s, mebibytes); })
+        ->Iterations(1)
+        ->Repetitions(kRepetitions);
+    return {
+        {"save round trip, " + std::to_string(mebibytes) + " MiB (load, edit, save with backup)",
+         named("save round trip", mebibytes), named("durable copy", mebibytes),
+         "a durable copy of the file (read it, write it, fsync): a save must do at least that", 1.5},
+        {"save round trip growth (" + std::to_string(kGrowth) + "x size)", named("save round trip", grown),
+         named("save round trip", mebibytes), "the same at the real size: the cost grows no faster than the file",
+         kGrowthTarget},
+    };
+}
+
 }  // namespace dv::bench
