@@ -6,10 +6,14 @@
 #include "app/form_controls.h"
 #include "app/qt_text.h"
 #include "app/row_tooltips.h"
+#include "save/hero_rule.h"
 
+#include <QColor>
+#include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
+#include <QListWidgetItem>
 #include <QPushButton>
 #include <QSlider>
 
@@ -25,6 +29,10 @@ constexpr QRect kTrpcountSlider(152, 200, 105, 41);
 constexpr QRect kButtonTrpOutject(152, 48, 105, 33);
 
 constexpr int kTroopCountTickEvery = 100;
+// Prisoner stacks in grey italics, so they cannot be taken for members; a hero twice over in
+// the misfit slots' dark red.
+const QColor kPrisonerText(0x55, 0x5f, 0x6e);
+const QColor kDoubtfulText(0x7a, 0x10, 0x10);
 // What a list row's text cannot use of the list's width: the row's own margins.
 constexpr int kPartyRowMargins = 8;
 
@@ -71,17 +79,32 @@ void PartyPage::showSave()
     // line is the row's tooltip.
     const QFontMetrics metrics(Inparty_trp_list->font());
     const int room = Inparty_trp_list->viewport()->width() - kPartyRowMargins;
-    QStringList lines;
-    QStringList whole;
-    for (int stack = 0; stack < document.stacks(); ++stack) {
-        const QString name = toQString(troops.Name(document.stackTroop(stack)));
-        const QString count = QStringLiteral("*") + QString::number(document.stackCount(stack));
-        lines.append(metrics.elidedText(name, Qt::ElideMiddle, room - metrics.horizontalAdvance(count)) + count);
-        whole.append(name + count);
-    }
     Inparty_trp_list->clear();
-    Inparty_trp_list->addItems(lines);
-    for (int row = 0; row < Inparty_trp_list->count(); ++row) Inparty_trp_list->item(row)->setToolTip(whole[row]);
+    for (int stack = 0; stack < document.stacks(); ++stack) {
+        const StackContent content = document.stackContent(stack);
+        const QString name = toQString(troops.Name(content.troop));
+        // The count and the wounded always show, and a prisoner stack's mark before the name
+        // (a narrow list elides the name's middle instead); the tooltip holds the whole row.
+        QString rest = QStringLiteral("*") + QString::number(content.count);
+        if (content.wounded != 0) rest += QStringLiteral(", ") + QString::number(content.wounded) + QStringLiteral(" wounded");
+        const QString mark = content.prisoners() ? QStringLiteral("[P] ") : QString();
+        const int nameRoom = room - metrics.horizontalAdvance(mark + rest);
+        auto* row = new QListWidgetItem(mark + metrics.elidedText(name, Qt::ElideMiddle, nameRoom) + rest, Inparty_trp_list);
+        QString tooltip = name + rest;
+        if (content.prisoners()) {
+            tooltip += QStringLiteral("\nprisoners, not members of the party");
+            QFont font = row->font();
+            font.setItalic(true);
+            row->setFont(font);
+            row->setForeground(kPrisonerText);
+        }
+        // A hero twice over is marked as a misfit slot is, with the reason in the tooltip.
+        if (const std::string hero = heroProblem(document, troops, stack); !hero.empty()) {
+            row->setForeground(kDoubtfulText);
+            tooltip += QStringLiteral("\n") + toQString(hero);
+        }
+        row->setToolTip(tooltip);
+    }
     if (Inparty_trp_list->count() > 0) Inparty_trp_list->setCurrentRow(0);
 }
 
@@ -109,7 +132,11 @@ void PartyPage::Button_Trp_injectClick(QObject*)
     const std::string text = "stack " + std::to_string(stack) + ": " + troops.Name(troop) + "*" +
                              std::to_string(TrpcountSlider->value()) + " (was " + troops.Name(before.troop) + "*" +
                              std::to_string(before.count) + ")";
-    host_.recordEdit(stackEdit(document, stack, before, document.stackContent(stack)), text);
+    // The game does not expect a hero twice over: the edit is made, and the status line says why
+    // its row is marked.
+    const std::string hero = heroProblem(document, troops, stack);
+    host_.recordEdit(stackEdit(document, stack, before, document.stackContent(stack)),
+                     hero.empty() ? text : text + "; " + hero + " (Ctrl+Z undoes)");
     Inparty_trp_list->setCurrentRow(stack);
 }
 

@@ -57,17 +57,22 @@ constexpr std::array<CommandShape, 8> kCommands = {{
      "\"thrust_damage\" and \"swing_damage\" (each {\"amount\", \"kind\": cut, pierce or blunt}); for a horse, "
      "speed_rating is its speed, missile_speed its manoeuvre and thrust_damage its charge. Each is null "
      "for an item whose line does not hold these facts. Modifiers also carry \"shown_name\" (the name "
-     "without its \"%s\"), \"price_factor\" and \"rarity\"."},
+     "without its \"%s\"), \"price_factor\" and \"rarity\". Troops also carry \"flags\" and \"hero\" (flag "
+     "0x10: one person, never more than one of them in a stack or the party)."},
     {Command::Show, "show", "slots 0-8, the party stacks and the bag, with names", {{{"SAVE"}}}, kJson,
      "A slot shows its item as the game names it with its modifier (Tempered_Long_Sword; an empty slot: "
      "(empty)) and the two indexes, marked \"[does not fit: ...]\" when its item does not fit the slot and "
      "\"[modifier does not fit: ...]\" when its item does not take its modifier. A stack shows troop "
-     "name*count and the troop index. The bag is the 96 records of the slot layout right before slot 0; "
+     "name*count, the wounded when there are any (\"Vale Knight*40, 3 wounded\") and the troop index, marked "
+     "\"[prisoners]\" for a stack of prisoners and with the reason when a hero stands in it more than once or "
+     "twice in the party. The party is the number of stacks its record stores when that record holds, "
+     "otherwise the stacks up to the first troop outside the catalogue. The bag is the 96 records of the slot layout right before slot 0; "
      "it is used only when every record holds -1 (empty) or an item of the catalogue with a modifier "
      "below the modifier count; otherwise show says why it is not located, and it cannot be edited.\n"
      "--json prints {\"file\", \"size\", \"slots\": [{\"slot\", \"name\", \"item\", \"item_name\", \"modifier\", "
      "\"modifier_name\", \"shown_name\", \"fits\", \"modifier_fits\"}], \"party\": [{\"stack\", \"troop\", "
-     "\"troop_name\", \"count\"}], \"bag\": [{\"slot\", \"item\", \"item_name\", \"modifier\", \"modifier_name\", "
+     "\"troop_name\", \"count\", \"wounded\", \"prisoner\", \"hero\"}], \"party_bound\" (\"stored\" or \"walk\"), "
+     "\"bag\": [{\"slot\", \"item\", \"item_name\", \"modifier\", \"modifier_name\", "
      "\"shown_name\", \"aux\"}]}; \"bag\" is null with \"bag_missing\" (the reason) when it is not located. "
      "edit --from takes that document back."},
     {Command::SetSlot, "set-slot", "put an item (and a modifier) into a slot, then save",
@@ -76,9 +81,11 @@ constexpr std::array<CommandShape, 8> kCommands = {{
      "Prints the change and the name of the backup. An item that does not fit the slot (a horse in the "
      "head slot) or a modifier the item does not take is written with a warning; --strict refuses it."},
     {Command::SetStack, "set-stack", "replace a party stack's troop and count, then save",
-     {{{"SAVE"}, {"STACK"}, {"TROOP"}, {"COUNT"}}}, kNoOptions,
-     "The number of stacks and every other byte of the file stay as they are. Prints the change and the "
-     "name of the backup."},
+     {{{"SAVE"}, {"STACK"}, {"TROOP"}, {"COUNT"}}}, kStrict,
+     "The number of stacks and every other byte of the file stay as they are, and the stack stays whole: "
+     "another troop comes with no wounded, a count below the wounded lowers them to it, prisoners stay "
+     "prisoners. Prints the change and the name of the backup. A hero (troop flag 0x10) with a count other "
+     "than 1, or put where it stands in the party already, is written with a warning; --strict refuses it."},
     {Command::Edit, "edit", "several edits, all or nothing, one save", {{{"SAVE"}}}, kEdits | kStrict,
      "Makes every edit in memory, then writes the save back once, with one backup. When one edit cannot "
      "be made nothing is written and the message names that edit; an edit list that changes no byte "
@@ -161,8 +168,8 @@ void addCommandOptions(CLI::App& command, unsigned options, Arguments& a, Typed&
     }
     if (options & kStrict)
         command.add_flag("--strict", a.strict,
-                         "refuse an item that does not fit its slot, or a modifier its item does not take, instead "
-                         "of warning (nothing is written)");
+                         "refuse an item that does not fit its slot, a modifier its item does not take, or a hero "
+                         "more than once in a stack or the party, instead of warning (nothing is written)");
     if (options & kEdits) {
         command.add_option("--slot", typed.slots, "as set-slot; any number of times")->type_name("SLOT=ITEM[:MODIFIER]");
         command.add_option("--stack", typed.stacks, "as set-stack; any number of times")->type_name("STACK=TROOP:COUNT");

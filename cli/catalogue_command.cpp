@@ -94,6 +94,10 @@ void list(const Catalogue& catalogue, const CommandContext& context)
         Json entry = {{"index", i}, {"id", utf8(catalogue.Id(i))}, {"name", utf8(catalogue.Name(i))}};
         if constexpr (std::is_same_v<Catalogue, itemdb>) addItemFacts(entry, facts, module.modifiers.Count());
         if constexpr (std::is_same_v<Catalogue, itemmodiferdb>) addModifierFacts(entry, catalogue, i);
+        if constexpr (std::is_same_v<Catalogue, trpdb>) {
+            entry["flags"] = catalogue.flags(i);
+            entry["hero"] = catalogue.isHero(i);
+        }
         entries.push_back(std::move(entry));
     }
     if (args.json) printJson(context.out, entries);

@@ -10,6 +10,7 @@
 #include "cli/save_text.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "save/hero_rule.h"
 
 #include <nlohmann/json.hpp>
 
@@ -124,8 +125,24 @@ Outcome applyBag(const GameModule& module, SaveDocument& document, const SlotEdi
     return {};
 }
 
-Outcome applyStack(const GameModule& module, SaveDocument& document, const StackEditRequest& request, std::string& line)
+// A hero put into a stack of more than one, or into the party where it stands already, is
+// written all the same with a warning on `err`, as a misfit slot is; under --strict the edit
+// fails instead.
+Outcome judgeStack(const CommandContext& context, const SaveDocument& document, const StackEditRequest& request,
+                   int stack)
 {
+    const std::string said = heroProblem(document, context.module.troops, stack);
+    if (said.empty()) return {};
+    const std::string what = paths::shown(document.path()) + ": stack " + std::to_string(stack) + ": " + said;
+    if (context.args.strict) return named(request.source, Outcome::failure(what + " (--strict: nothing written)"));
+    context.err << "dvsav: warning: " << (request.source.empty() ? "" : request.source + ": ") << what << '\n';
+    return {};
+}
+
+Outcome applyStack(const CommandContext& context, SaveDocument& document, const StackEditRequest& request,
+                   std::string& line)
+{
+    const GameModule& module = context.module;
     // A stack that is no number is out of the party like one beyond its end.
     const int64_t stack = parseInteger(request.stack).value_or(-1);
     if (request.fromDocument && stack >= 0 && stack < document.stacks() &&
@@ -151,6 +168,7 @@ Outcome applyStack(const GameModule& module, SaveDocument& document, const Stack
         return named(request.source, Outcome::failure(paths::shown(document.path()) + ": stack '" + request.stack +
                                                       "' is not in the party (" + holds + ")"));
     }
+    if (Outcome judged = judgeStack(context, document, request, index); !judged) return judged;
     line = "stack " + std::to_string(index) + ": " + describeStack(module, document, index) + ", was " + before;
     return {};
 }
@@ -264,7 +282,7 @@ Outcome runEdit(const CommandContext& context)
     }
     for (const StackEditRequest& request : stacks) {
         std::string line;
-        if (Outcome applied = applyStack(module, document, request, line); !applied) return applied;
+        if (Outcome applied = applyStack(context, document, request, line); !applied) return applied;
         if (!line.empty()) lines.push_back(std::move(line));
     }
     for (const SlotEditRequest& request : bag) {

@@ -2,6 +2,7 @@
 
 #include "catalogues/shown_names.h"
 #include "catalogues/slot_fit.h"
+#include "save/hero_rule.h"
 
 #include <filesystem>
 
@@ -45,9 +46,18 @@ std::string describeBagSlot(const GameModule& module, const SaveDocument& docume
 
 std::string describeStack(const GameModule& module, const SaveDocument& document, int stack)
 {
-    int32_t troop = document.stackTroop(stack);
-    return module.troops.Name(troop) + "*" + std::to_string(document.stackCount(stack)) + " (troop " +
-           std::to_string(troop) + ")";
+    const StackContent content = document.stackContent(stack);
+    std::string text = module.troops.Name(content.troop) + "*" + std::to_string(content.count);
+    if (content.wounded != 0) text += ", " + std::to_string(content.wounded) + " wounded";
+    return text + " (troop " + std::to_string(content.troop) + ")";
+}
+
+std::string stackMarks(const GameModule& module, const SaveDocument& document, int stack)
+{
+    std::string marks;
+    if (document.stackContent(stack).prisoners()) marks += "  [prisoners]";
+    if (const std::string hero = heroProblem(document, module.troops, stack); !hero.empty()) marks += "  [" + hero + "]";
+    return marks;
 }
 
 }  // namespace dv::cli

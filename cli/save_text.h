@@ -23,6 +23,9 @@ std::string describeBagSlot(const GameModule& module, const SaveDocument& docume
 // head armour]", "  [modifier does not fit: ...]"; empty when both fit.
 std::string slotMarks(const GameModule& module, const SaveDocument& document, int slot);
 // The window's party line, name*count, and the troop index: "Swordsman*25 (troop 7)".
+// "Vale Knight*40, 3 wounded (troop 12)": the troop's name, the count, the wounded when any.
 std::string describeStack(const GameModule& module, const SaveDocument& document, int stack);
+// What marks a stack in `show`: "  [prisoners]", and the hero rule's doubt when it has one.
+std::string stackMarks(const GameModule& module, const SaveDocument& document, int stack);
 
 }  // namespace dv::cli

@@ -71,15 +71,19 @@ void writeJson(const CommandContext& context, const SaveDocument& document)
     }
     Json party = Json::array();
     for (int stack = 0; stack < document.stacks(); ++stack) {
-        const int32_t troop = document.stackTroop(stack);
+        const StackContent content = document.stackContent(stack);
         party.push_back({{"stack", stack},
-                         {"troop", troop},
-                         {"troop_name", utf8(module.troops.Name(troop))},
-                         {"count", document.stackCount(stack)}});
+                         {"troop", content.troop},
+                         {"troop_name", utf8(module.troops.Name(content.troop))},
+                         {"count", content.count},
+                         {"wounded", content.wounded},
+                         {"prisoner", content.prisoners()},
+                         {"hero", module.troops.isHero(content.troop)}});
     }
     Json shown = {{"file", utf8(document.fileSystemPath())},
                   {"size", document.image().Size()},
                   {"slots", std::move(slots)},
+                  {"party_bound", document.partyBound() == Dvsavfile::PartyBound::Stored ? "stored" : "walk"},
                   {"party", std::move(party)}};
     addBag(shown, module, document);
     printJson(context.out, shown);
@@ -93,7 +97,8 @@ void writeText(const CommandContext& context, const SaveDocument& document)
                     << slotMarks(context.module, document, slot) << '\n';
     context.out << "party: " << document.stacks() << (document.stacks() == 1 ? " stack" : " stacks") << '\n';
     for (int stack = 0; stack < document.stacks(); ++stack)
-        context.out << "stack " << stack << ": " << describeStack(context.module, document, stack) << '\n';
+        context.out << "stack " << stack << ": " << describeStack(context.module, document, stack)
+                    << stackMarks(context.module, document, stack) << '\n';
     writeBagText(context, document);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/status.h"
 #include "save/save_document.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,12 @@ public:
     // The first failure, naming its file and the reason, or success.
     [[nodiscard]] Status loadCatalogues();
     bool cataloguesLoaded() const { return cataloguesLoaded_; }
-    CatalogueCounts counts() const { return {items.Count(), modifiers.Count(), troops.Count()}; }
+    // The catalogues' sizes, and the first troop's (the player's) flags the character is checked against.
+    CatalogueCounts counts() const
+    {
+        return {items.Count(), modifiers.Count(), troops.Count(),
+                troops.Count() > 0 ? std::optional<uint32_t>(troops.flags(0)) : std::nullopt};
+    }
 
     // The mask of the module's language folders, and their names ("." and ".." left out).
     std::string languagesMask() const;

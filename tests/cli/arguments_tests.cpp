@@ -180,8 +180,8 @@ TEST(Arguments, UsageErrorsNameTheProblem)
         {{"--module", "Vale", "catalogue", "items", "--kind", ""}, "unknown kind ''"},
         {{"--module", "Vale", "catalogue", "troops", "--kind", "horse"}, "--kind is for catalogue items"},
         {{"--module", "Vale", "saves", "--find", "x"}, "saves takes no --find (it is an option of catalogue)"},
-        {{"--module", "Vale", "set-stack", "s", "0", "1", "5", "--strict"}, "set-stack takes no --strict (it is an option of set-slot and edit)"},
-        {{"--strict", "--module", "Vale", "set-slot", "s", "head", "1"}, "--strict is an option of set-slot and edit: give it after the command"},
+        {{"--module", "Vale", "add", "s", "1", "--strict"}, "add takes no --strict (it is an option of set-slot, set-stack and edit)"},
+        {{"--strict", "--module", "Vale", "set-slot", "s", "head", "1"}, "--strict is an option of set-slot, set-stack and edit: give it after the command"},
         {{"--module", "Vale", "catalogue", "items", "--strict"}, "catalogue takes no --strict"},
         {{"--version=1"}, "version was given a disallowed flag override"},
     };

@@ -74,7 +74,7 @@ const ErrorCase kErrorCases[] = {
     {"kind of modifiers", {"catalogue", "modifiers", "--kind", "horse"}, 2, {"--kind is for catalogue items", kSeeHelp}},
     {"find on show", {"show", "sg00.sav", "--find", "sword"}, 2, {"show takes no --find (it is an option of catalogue)"}},
     {"kind on an edit", {"set-slot", "sg00.sav", "head", "2", "--kind=head_armor"}, 2, {"set-slot takes no --kind (it is an option of catalogue)"}},
-    {"strict on show", {"show", "sg00.sav", "--strict"}, 2, {"show takes no --strict (it is an option of set-slot and edit)", kSeeHelp}},
+    {"strict on show", {"show", "sg00.sav", "--strict"}, 2, {"show takes no --strict (it is an option of set-slot, set-stack and edit)", kSeeHelp}},
     {"strict with a value", {"set-slot", "sg00.sav", "head", "2", "--strict=yes"}, 2, {"strict was given a disallowed flag override"}},
     {"find without its text", {"catalogue", "items", "--find"}, 2, {"--find: 1 required TEXT missing"}},
 

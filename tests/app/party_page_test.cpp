@@ -1,0 +1,93 @@
+// The party page on the real window: one row per stack in stack order, each with its wounded,
+// prisoner stacks marked apart from the members, and a hero put twice over marked on its row
+// and named in the status line.
+#include "app/file_list_box.h"
+#include "app/main_form.h"
+#include "support/gui_test_support.h"
+#include "support/save_builder.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+namespace dv {
+namespace {
+
+using test::SaveBuilder;
+
+class PartyPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Troop_5 is a hero (flag 0x10).
+        std::string troops = test::troopCatalogue(test::numberedEntries("trp_", "Troop_", test::MiniGame::kTroops));
+        const std::string plain = "trp_5 Troop_5 Troops 0 0";
+        troops.replace(troops.find(plain), plain.size(), "trp_5 Troop_5 Troops 16 0");
+        mini.writeTroops(troops);
+        SaveBuilder save;
+        save.partyRecord()
+            .stacks({{3, 40, SaveBuilder::woundedAndFlags(3)},
+                     {5, 1, SaveBuilder::woundedAndFlags(0)},
+                     {3, 6, SaveBuilder::woundedAndFlags(2, 1)}})
+            .terminator(0);
+        mini.writeSave("sg00.sav", save.build());
+        form.show();
+        clickEntry(form.Mod_List, "[Vale]");
+        QTest::mouseClick(form.Button_ModSelect, Qt::LeftButton);
+        clickEntry(form.Sav_List, "sg00.sav");
+        QTest::mouseClick(form.Button_Load, Qt::LeftButton);
+        ASSERT_EQ(form.Inparty_trp_list->count(), 3);
+    }
+    void clickRow(QListWidget* list, int row)
+    {
+        QListWidgetItem* item = list->item(row);
+        ASSERT_NE(item, nullptr);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    }
+    void clickEntry(FileListBox* list, const char* text)
+    {
+        auto found = list->findItems(QString::fromLatin1(text), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text;
+        clickRow(list, list->row(found.first()));
+    }
+    QListWidgetItem* row(int stack) const { return form.Inparty_trp_list->item(stack); }
+
+    test::GameFolder game;
+    test::MiniGame mini {game};
+    test::ErrorBoxRecorder boxes;
+    EditorState state;
+    TMainForm form {state};
+};
+
+TEST_F(PartyPageTest, RowsShowTheWoundedAndMarkPrisoners)
+{
+    EXPECT_EQ(row(0)->text(), "Troop_3*40, 3 wounded");
+    EXPECT_EQ(row(1)->text(), "Troop_5*1");
+    EXPECT_TRUE(row(2)->text().startsWith("[P] ")) << row(2)->text().toStdString();
+    EXPECT_TRUE(row(2)->text().endsWith("*6, 2 wounded")) << row(2)->text().toStdString();
+    EXPECT_EQ(row(2)->toolTip(), "Troop_3*6, 2 wounded\nprisoners, not members of the party");
+    EXPECT_TRUE(row(2)->font().italic());
+    EXPECT_FALSE(row(0)->font().italic());
+    EXPECT_NE(row(2)->foreground().color(), row(0)->foreground().color());
+}
+
+TEST_F(PartyPageTest, AHeroTwiceOverIsMarkedAndNamed)
+{
+    const QColor normal = row(0)->foreground().color();
+    clickRow(form.TrpList, 5);
+    clickRow(form.Inparty_trp_list, 0);
+    form.TrpcountSlider->setValue(1);
+    QTest::mouseClick(form.Button_Trp_inject, Qt::LeftButton);
+    ASSERT_EQ(state.document.stackTroop(0), 5);
+
+    const std::string status = form.StatusLine->text().toStdString();
+    EXPECT_NE(status.find("Troop_5 is a hero and stands in the party already (stack 1)"), std::string::npos) << status;
+    EXPECT_NE(row(0)->foreground().color(), normal);
+    EXPECT_NE(row(0)->toolTip().toStdString().find("is a hero"), std::string::npos);
+    EXPECT_EQ(row(0)->text(), "Troop_5*1") << "another troop comes with no wounded";
+}
+
+}  // namespace
+}  // namespace dv
