@@ -67,20 +67,25 @@ Outcome resolveChoice(const GameModule& module, const std::string& itemText, con
     return {};
 }
 
-// An item that does not fit its slot, or a modifier its item does not take, is written all
-// the same, as the window lets it be, with a warning on `err`; under --strict the edit fails
-// instead.
+// A doubtful edit (`what` says why) is written all the same, as the window lets it be, with a
+// warning on `err`; under --strict the edit fails instead.
+Outcome warnOrRefuse(const CommandContext& context, const std::string& source, const std::string& what)
+{
+    if (context.args.strict) return named(source, Outcome::failure(what + " (--strict: nothing written)"));
+    context.err << "dvsav: warning: " << (source.empty() ? "" : source + ": ") << what << '\n';
+    return {};
+}
+
+// An item that does not fit its slot, or a modifier its item does not take, is doubtful.
 Outcome judgeSlot(const CommandContext& context, const SaveDocument& document, const SlotEditRequest& request)
 {
     const std::string said = slotProblems(context.module.items, context.module.modifiers, document.slotItem(request.slot),
                                           document.slotModifier(request.slot), request.slot)
                                  .sentence();
     if (said.empty()) return {};
-    const std::string what = paths::shown(document.path()) + ": slot " + std::to_string(request.slot) + " " +
-                             std::string(slotName(request.slot)) + ": " + said;
-    if (context.args.strict) return named(request.source, Outcome::failure(what + " (--strict: nothing written)"));
-    context.err << "dvsav: warning: " << (request.source.empty() ? "" : request.source + ": ") << what << '\n';
-    return {};
+    return warnOrRefuse(context, request.source,
+                        paths::shown(document.path()) + ": slot " + std::to_string(request.slot) + " " +
+                            std::string(slotName(request.slot)) + ": " + said);
 }
 
 // Makes one slot edit in the document; `line` receives what the output says of it.
@@ -126,17 +131,13 @@ Outcome applyBag(const GameModule& module, SaveDocument& document, const SlotEdi
 }
 
 // A hero put into a stack of more than one, or into the party where it stands already, is
-// written all the same with a warning on `err`, as a misfit slot is; under --strict the edit
-// fails instead.
+// doubtful as a misfit slot is.
 Outcome judgeStack(const CommandContext& context, const SaveDocument& document, const StackEditRequest& request,
                    int stack)
 {
     const std::string said = heroProblem(document, context.module.troops, stack);
     if (said.empty()) return {};
-    const std::string what = paths::shown(document.path()) + ": stack " + std::to_string(stack) + ": " + said;
-    if (context.args.strict) return named(request.source, Outcome::failure(what + " (--strict: nothing written)"));
-    context.err << "dvsav: warning: " << (request.source.empty() ? "" : request.source + ": ") << what << '\n';
-    return {};
+    return warnOrRefuse(context, request.source, paths::shown(document.path()) + ": stack " + std::to_string(stack) + ": " + said);
 }
 
 Outcome applyStack(const CommandContext& context, SaveDocument& document, const StackEditRequest& request,

@@ -19,28 +19,14 @@
 namespace dv {
 namespace {
 
+using test::click;
+using test::clickEntry;
+using test::clickRow;
+
+
 namespace fs = std::filesystem;
 using test::MiniGame;
 using test::SaveBuilder;
-
-// Selects row `row` of a list the way a user does: by clicking it.
-void clickRow(QListWidget* list, int row)
-{
-    QListWidgetItem* item = list->item(row);
-    ASSERT_NE(item, nullptr) << "row " << row << " of " << list->objectName().toStdString();
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    ASSERT_EQ(list->currentRow(), row);
-}
-
-void clickEntry(FileListBox* list, const QString& text)
-{
-    auto found = list->findItems(text, Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << text.toStdString() << " in " << list->objectName().toStdString();
-    clickRow(list, list->row(found.first()));
-}
-
-void click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
 
 // Slot 1..: items and modifiers inside the catalogues; stacks of known troops.
 SaveBuilder standardSave()

@@ -17,6 +17,11 @@
 namespace dv {
 namespace {
 
+using test::click;
+using test::clickEntry;
+using test::clickRow;
+
+
 namespace fs = std::filesystem;
 using test::MiniGame;
 using test::SaveBuilder;
@@ -44,20 +49,6 @@ protected:
         boxes.clear();
     }
 
-    void clickRow(QListWidget* list, int row)
-    {
-        QListWidgetItem* item = list->item(row);
-        ASSERT_NE(item, nullptr);
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    }
-    void clickEntry(FileListBox* list, const char* text)
-    {
-        auto found = list->findItems(QString::fromLatin1(text), Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << text;
-        clickRow(list, list->row(found.first()));
-    }
-    void click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
     void key(QKeySequence sequence) { QTest::keySequence(&form, sequence); }
 
     void chooseModule()

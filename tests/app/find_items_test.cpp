@@ -20,6 +20,11 @@
 namespace dv {
 namespace {
 
+using test::click;
+using test::clickEntry;
+using test::clickRow;
+
+
 using test::SaveBuilder;
 
 // An item line in the game's layout: id, name, plural, one mesh, then the 17 numbers.
@@ -66,20 +71,6 @@ protected:
         form.PageControl1->setCurrentWidget(form.TabSheet1);
     }
 
-    void clickRow(QListWidget* list, int row)
-    {
-        QListWidgetItem* item = list->item(row);
-        ASSERT_NE(item, nullptr);
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    }
-    void clickEntry(FileListBox* list, const char* text)
-    {
-        auto found = list->findItems(QString::fromLatin1(text), Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << text;
-        clickRow(list, list->row(found.first()));
-    }
-    void click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
     std::vector<int> shownRows(const QListWidget* list) const
     {
         std::vector<int> rows;

@@ -15,6 +15,10 @@
 namespace dv {
 namespace {
 
+using test::click;
+using test::clickEntry;
+
+
 namespace fs = std::filesystem;
 using test::MiniGame;
 
@@ -30,16 +34,6 @@ QString captionOf(const QWidget* control)
     if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
     return {};
 }
-
-void clickEntry(FileListBox* list, const QString& text)
-{
-    auto found = list->findItems(text, Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << text.toStdString();
-    list->scrollToItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-}
-
-void click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
 
 std::string utf16be(std::u16string_view text)
 {

@@ -14,6 +14,10 @@
 namespace dv {
 namespace {
 
+using test::clickEntry;
+using test::clickRow;
+
+
 using test::SaveBuilder;
 
 class PartyPageTest : public ::testing::Test {
@@ -38,19 +42,6 @@ protected:
         clickEntry(form.Sav_List, "sg00.sav");
         QTest::mouseClick(form.Button_Load, Qt::LeftButton);
         ASSERT_EQ(form.Inparty_trp_list->count(), 3);
-    }
-    void clickRow(QListWidget* list, int row)
-    {
-        QListWidgetItem* item = list->item(row);
-        ASSERT_NE(item, nullptr);
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    }
-    void clickEntry(FileListBox* list, const char* text)
-    {
-        auto found = list->findItems(QString::fromLatin1(text), Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << text;
-        clickRow(list, list->row(found.first()));
     }
     QListWidgetItem* row(int stack) const { return form.Inparty_trp_list->item(stack); }
 

@@ -9,10 +9,15 @@
 //   dv::EditorState state;
 //   dv::TMainForm form(state);
 #include "app/exception_display.h"
+#include "app/file_list_box.h"
 #include "app/unsaved_question.h"
 #include "support/error_box_recorder.h"
 #include "support/game_fixture.h"
 #include "support/scoped_environment.h"
+
+#include <QListWidget>
+#include <QString>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -68,5 +73,25 @@ private:
     UnsavedQuestion previous_;
     UnsavedChoice answer_;
 };
+
+// Selects row `row` of a list the way a user does: by clicking it.
+inline void clickRow(QListWidget* list, int row)
+{
+    QListWidgetItem* item = list->item(row);
+    ASSERT_NE(item, nullptr) << "row " << row << " of " << list->objectName().toStdString();
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    ASSERT_EQ(list->currentRow(), row);
+}
+
+// Clicks the entry of a file list that reads `text` ("[Vale]", "sg00.sav").
+inline void clickEntry(FileListBox* list, const QString& text)
+{
+    auto found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString() << " in " << list->objectName().toStdString();
+    clickRow(list, list->row(found.first()));
+}
+
+inline void click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
 
 }  // namespace dv::test
