@@ -198,6 +198,7 @@ void TMainForm::bindHandlers()
     connectGuarded(TrpcountSlider, &QSlider::valueChanged, this,
                    [this] { TabSheet2->TrpcountSliderChange(TrpcountSlider); });
     connectGuarded(ListBox_Item, &QListWidget::currentRowChanged, this, [this] { TabSheet1->markModifiers(); });
+    connectGuarded(Sav_List, &QListWidget::currentRowChanged, this, [this] { saveChosen(); });
 
     // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo.
     const auto bindKey = [this](const QKeySequence& key, bool undo) {

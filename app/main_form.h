@@ -104,6 +104,10 @@ public:
     void applyFilter();
     // The documents folder, read afresh (the registry may throw).
     std::string DocumentsFolder();
+    // Each save's tooltip names whose it is (its header: save name, player, level, days
+    // played); choosing a save shows the same in the status line.
+    void nameSaves(const GameModule& module, const std::string& documents);
+    void saveChosen();
     // Shows the loaded save on every page.
     void RefreshSaveViews();
 

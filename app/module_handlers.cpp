@@ -4,11 +4,15 @@
 #include "app/file_list_box.h"
 #include "app/form_controls.h"
 #include "app/main_form.h"
+#include "app/qt_text.h"
+
 #include "app/exception_display.h"
 #include "platform/documents_folder.h"
 #include "platform/error_box.h"
 #include "platform/paths.h"
+#include "save/save_header.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QUndoStack>
 
@@ -39,6 +43,7 @@ void TMainForm::Button_ModSelectClick(QObject*)
     Lan_List->setMask(module.languagesMask());
     const std::string documents = DocumentsFolder();
     Sav_List->setMask(module.savesMask(documents));
+    nameSaves(module, documents);
     outcome += "; " + countOf(Sav_List->count(), "saves") + " in " + paths::shown(module.saveFolder(documents));
     setStatus(outcome);
 
@@ -48,6 +53,24 @@ void TMainForm::Button_ModSelectClick(QObject*)
 }
 
 std::string TMainForm::DocumentsFolder() { return documentsFolder(); }
+
+void TMainForm::nameSaves(const GameModule& module, const std::string& documents)
+{
+    const std::vector<std::string>& names = Sav_List->entries();
+    for (int row = 0; row < Sav_List->count() && static_cast<size_t>(row) < names.size(); ++row) {
+        const std::string path = module.savePath(names[static_cast<size_t>(row)], documents);
+        const std::optional<SaveHeader> header = readSaveHeaderOf(paths::resolve(path));
+        Sav_List->item(row)->setToolTip(header ? toQString(describeSaveHeader(*header)) : QString());
+    }
+}
+
+void TMainForm::saveChosen()
+{
+    const int row = Sav_List->currentRow();
+    if (row < 0 || !Sav_List->item(row)) return;
+    const QString named = Sav_List->item(row)->toolTip();
+    if (!named.isEmpty()) StatusLine->setText(Sav_List->item(row)->text() + QStringLiteral(": ") + named);
+}
 
 void TMainForm::Button_LoadClick(QObject*)
 {

@@ -42,8 +42,11 @@ struct CommandShape {
 constexpr std::array<CommandShape, 8> kCommands = {{
     {Command::Saves, "saves", "the module's save files, as the editor lists them", {}, kJson,
      "Lists the files matching \"sg*.sav\" in DOCUMENTS/Dremvale Savegames/MODULE, sorted by name: one line "
-     "each with the name, the size in bytes and the path, tab-separated.\n"
-     "--json prints [{\"name\", \"path\", \"size\"}]."},
+     "each with the name, the size in bytes, the time it was written, the save's name, the player, the "
+     "level, the days played and the path, tab-separated; the four from the save's header are empty for a "
+     "file that has none.\n"
+     "--json prints [{\"name\", \"path\", \"size\", \"time\", \"save_name\", \"player_name\", \"level\", "
+     "\"game_hours\"}] (null where unknown)."},
     {Command::Catalogue, "catalogue", "one line per entry of a catalogue: index, id, name", {{{"CATALOGUE"}}},
      kJson | kFilters,
      "Lists a catalogue in index order: one line each with the index, the id and the name, tab-separated. "

@@ -3,6 +3,10 @@
 #include "platform/utf.h"
 #include "save/little_endian.h"
 
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+
 namespace dv {
 namespace {
 
@@ -59,6 +63,24 @@ std::optional<SaveHeader> readSaveHeader(std::string_view bytes)
     const std::optional<uint64_t> ticks = reader.next<uint64_t>();
     if (!level || !hours || !ticks) return std::nullopt;
     return SaveHeader {*version, std::move(*saveName), std::move(*playerName), *level, *hours, *ticks};
+}
+
+std::string describeSaveHeader(const SaveHeader& header)
+{
+    std::ostringstream text;
+    text << header.saveName << ": " << header.playerName << ", level " << header.level << ", " << std::fixed
+         << std::setprecision(1) << header.daysPlayed() << " days played";
+    return text.str();
+}
+
+std::optional<SaveHeader> readSaveHeaderOf(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string start(SaveHeader::kMaxSize, '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<size_t>(in.gcount()));
+    return readSaveHeader(start);
 }
 
 }  // namespace dv

@@ -4,6 +4,7 @@
 // character's level (i32), the game time in hours (f32) and the same time in ticks (u64,
 // hours x 100,000). What follows differs by version and is not read.
 #include <cstddef>
+#include <filesystem>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,5 +34,12 @@ struct SaveHeader {
 // unless the magic and the zero word are there, both lengths are at most kMaxNameLength,
 // both texts are valid UTF-8 and every field lies inside `bytes`.
 std::optional<SaveHeader> readSaveHeader(std::string_view bytes);
+
+// "Winter camp: Ada, level 14, 10.5 days played", as the window names a save.
+std::string describeSaveHeader(const SaveHeader& header);
+
+// The header of the save file `file`, reading no more of it than a header can span; none
+// when the file cannot be read or holds no header.
+std::optional<SaveHeader> readSaveHeaderOf(const std::filesystem::path& file);
 
 }  // namespace dv

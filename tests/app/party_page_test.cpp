@@ -1,6 +1,6 @@
 // The party page on the real window: one row per stack in stack order, each with its wounded,
 // prisoner stacks marked apart from the members, and a hero put twice over marked on its row
-// and named in the status line.
+// and named in the status line; and the save list naming whose each save is.
 #include "app/file_list_box.h"
 #include "app/main_form.h"
 #include "support/gui_test_support.h"
@@ -36,6 +36,9 @@ protected:
                      {3, 6, SaveBuilder::woundedAndFlags(2, 1)}})
             .terminator(0);
         mini.writeSave("sg00.sav", save.build());
+        SaveBuilder named;
+        named.header({.saveName = "Winter camp", .playerName = "Ada", .level = 14, .hours = 252.0f});
+        mini.writeSave("sg01.sav", named.build());
         form.show();
         clickEntry(form.Mod_List, "[Vale]");
         QTest::mouseClick(form.Button_ModSelect, Qt::LeftButton);
@@ -78,6 +81,17 @@ TEST_F(PartyPageTest, AHeroTwiceOverIsMarkedAndNamed)
     EXPECT_NE(row(0)->foreground().color(), normal);
     EXPECT_NE(row(0)->toolTip().toStdString().find("is a hero"), std::string::npos);
     EXPECT_EQ(row(0)->text(), "Troop_5*1") << "another troop comes with no wounded";
+}
+
+TEST_F(PartyPageTest, TheSaveListNamesWhoseEachSaveIs)
+{
+    const auto found = form.Sav_List->findItems(QStringLiteral("sg01.sav"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first()->toolTip(), "Winter camp: Ada, level 14, 10.5 days played");
+    EXPECT_EQ(form.Sav_List->findItems(QStringLiteral("sg00.sav"), Qt::MatchExactly).first()->toolTip(), "")
+        << "a save without a header names no one";
+    clickEntry(form.Sav_List, "sg01.sav");
+    EXPECT_EQ(form.StatusLine->text(), "sg01.sav: Winter camp: Ada, level 14, 10.5 days played");
 }
 
 }  // namespace

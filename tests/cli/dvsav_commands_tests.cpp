@@ -2,10 +2,12 @@
 // against the whole file byte by byte.
 #include "support/child_process.h"
 #include "support/dvsav_game.h"
+#include "support/save_builder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <regex>
 #include <set>
 
 namespace dv::test {
@@ -30,7 +32,7 @@ TEST(DvsavHelp, WholeAndPerCommandHelpPrintAndSucceed)
     };
     const Case cases[] = {
         {{"--help"}, {"Usage: dvsav [OPTIONS] [COMMAND]", "--module NAME", "exit status: 0 done"}},
-        {{"saves", "--help"}, {"Usage: dvsav saves [OPTIONS]", "--json", "[{\"name\", \"path\", \"size\"}]"}},
+        {{"saves", "--help"}, {"Usage: dvsav saves [OPTIONS]", "--json", "[{\"name\", \"path\", \"size\", \"time\""}},
         {{"catalogue", "--help"}, {"catalogue [OPTIONS] CATALOGUE", "{items,modifiers,troops}", "--find TEXT", "--kind KIND"}},
         {{"show", "--help"}, {"show [OPTIONS] SAVE", "--json"}},
         {{"set-slot", "--help"}, {"set-slot [OPTIONS] SAVE SLOT ITEM [MODIFIER]", "--strict"}},
@@ -58,8 +60,14 @@ TEST(DvsavSaves, ListsTheSaveFilesAsTheSaveListDoes)
     DvsavRun text = runDvsav(game.with({"saves"}), game.root());
     ASSERT_EQ(text.exitCode, 0) << text.err;
     const std::string folder = game.saveFolder().string() + "/";
-    EXPECT_EQ(text.out, "sg00.sav\t" + std::to_string(game.saveBytes().size()) + "\t" + folder + "sg00.sav\n" +
-                            "SG01.SAV\t3\t" + folder + "SG01.SAV\n");
+    // Name, size, time, then the header's four (empty: these files have none), then the path.
+    const std::regex line("([^\t\n]*)\t([^\t\n]*)\t\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\t\t\t\t\t([^\t\n]*)\n");
+    std::vector<std::vector<std::string>> rows;
+    for (auto it = std::sregex_iterator(text.out.begin(), text.out.end(), line); it != std::sregex_iterator(); ++it)
+        rows.push_back({(*it)[1], (*it)[2], (*it)[3]});
+    ASSERT_EQ(rows.size(), 2u) << text.out;
+    EXPECT_EQ(rows[0], (std::vector<std::string> {"sg00.sav", std::to_string(game.saveBytes().size()), folder + "sg00.sav"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string> {"SG01.SAV", "3", folder + "SG01.SAV"}));
 
     DvsavRun json = runDvsav(game.with({"saves", "--json"}), game.root());
     ASSERT_EQ(json.exitCode, 0) << json.err;
@@ -70,6 +78,29 @@ TEST(DvsavSaves, ListsTheSaveFilesAsTheSaveListDoes)
     EXPECT_EQ(saves.at(0).at("size").get<int64_t>(), static_cast<int64_t>(game.saveBytes().size()));
     EXPECT_EQ(saves.at(1).at("name").get<std::string>(), "SG01.SAV");
     EXPECT_EQ(saves.at(1).at("size").get<int64_t>(), 3);
+}
+
+TEST(DvsavSaves, NamesEachSavesPlayerLevelAndDaysFromItsHeader)
+{
+    DvsavGame game;
+    SaveBuilder save;
+    save.header({.saveName = "Winter camp", .playerName = "Ada \xC3\x86thel", .level = 14, .hours = 252.0f});
+    writeFile(game.saveFolder() / "sg01.sav", save.build());
+
+    DvsavRun text = runDvsav(game.with({"saves"}), game.root());
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("\tWinter camp\tAda \xC3\x86thel\t14\t10.5\t"), std::string::npos) << text.out;
+
+    DvsavRun json = runDvsav(game.with({"saves", "--json"}), game.root());
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const Json saves = parseJson(json.out);
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_TRUE(saves.at(0).at("player_name").is_null());
+    EXPECT_EQ(saves.at(1).at("save_name").get<std::string>(), "Winter camp");
+    EXPECT_EQ(saves.at(1).at("player_name").get<std::string>(), "Ada \xC3\x86thel");
+    EXPECT_EQ(saves.at(1).at("level").get<int>(), 14);
+    EXPECT_DOUBLE_EQ(saves.at(1).at("game_hours").get<double>(), 252.0);
+    EXPECT_TRUE(saves.at(1).at("time").is_string());
 }
 
 // A name that holds bytes of another character set (no UTF-8), a control character and a
