@@ -17,7 +17,7 @@ namespace dv {
 
 class Catalogue {
 public:
-    enum class Kind { Items, Modifiers, Troops };
+    enum class Kind { Items, Modifiers, Troops, Skills };
 
     int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
     bool contains(int32_t i) const { return i >= 0 && i < Count(); }

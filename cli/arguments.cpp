@@ -77,7 +77,11 @@ constexpr std::array<CommandShape, 8> kCommands = {{
      "\"troop_name\", \"count\", \"wounded\", \"prisoner\", \"hero\"}], \"party_bound\" (\"stored\" or \"walk\"), "
      "\"bag\": [{\"slot\", \"item\", \"item_name\", \"modifier\", \"modifier_name\", "
      "\"shown_name\", \"aux\"}]}; \"bag\" is null with \"bag_missing\" (the reason) when it is not located. "
-     "edit --from takes that document back."},
+     "\"header\" is the save's header ({\"version\", \"save_name\", \"player_name\", \"level\", "
+     "\"game_hours\"}, null when it has none) and \"character\" the character before the bag ({\"level\", "
+     "\"gold\", \"experience\", \"hit_points\", \"faction\", \"attributes\", \"skills\": [{\"index\", \"id\", "
+     "\"name\", \"level\"}], \"proficiencies\"}), null with \"character_missing\" (the check that failed) "
+     "when it is not located. edit --from takes that document back."},
     {Command::SetSlot, "set-slot", "put an item (and a modifier) into a slot, then save",
      {{{"SAVE"}, {"SLOT"}, {"ITEM"}, {"MODIFIER", true}}}, kStrict,
      "The slot's aux field becomes 0; its other bytes and every other byte of the file stay as they are. "

@@ -9,10 +9,93 @@
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "cli/save_text.h"
+#include "save/save_header.h"
 #include "platform/codepage.h"
 
 namespace dv::cli {
 namespace {
+
+// The skills shown: those skills.txt marks in use, or, without it, every one of the 42.
+std::vector<int> shownSkills(const skilldb& skills)
+{
+    std::vector<int> shown;
+    for (int s = 0; s < CharacterLayout::kSkills; ++s)
+        if (skills.Count() == 0 || skills.inUse(s)) shown.push_back(s);
+    return shown;
+}
+
+std::string skillName(const skilldb& skills, int s)
+{
+    return s < skills.Count() ? skills.Name(s) : "skill " + std::to_string(s);
+}
+
+// "header": the save's header, null when it has none.
+Json headerJson(const SaveDocument& document)
+{
+    const std::optional<SaveHeader>& header = document.header();
+    if (!header) return nullptr;
+    return {{"version", header->version}, {"save_name", header->saveName}, {"player_name", header->playerName},
+            {"level", header->level}, {"game_hours", header->gameHours}};
+}
+
+// "character": the character's values, null (with "character_missing") when not located.
+void addCharacter(Json& shown, const GameModule& module, const SaveDocument& document)
+{
+    const CharacterRecord& record = document.character();
+    if (!record.located()) {
+        shown["character"] = nullptr;
+        shown["character_missing"] = record.problem();
+        return;
+    }
+    const CharacterValues values = document.characterValues();
+    Json attributes = Json::object();
+    for (int i = 0; i < CharacterLayout::kAttributes; ++i)
+        attributes[std::string(CharacterLayout::kAttributeNames[static_cast<size_t>(i)])] = values.attributes[static_cast<size_t>(i)];
+    Json proficiencies = Json::object();
+    for (int i = 0; i < CharacterLayout::kProficiencies; ++i)
+        proficiencies[std::string(CharacterLayout::kProficiencyNames[static_cast<size_t>(i)])] =
+            values.proficiencies[static_cast<size_t>(i)];
+    Json skills = Json::array();
+    for (int s : shownSkills(module.skills))
+        skills.push_back({{"index", s},
+                          {"id", s < module.skills.Count() ? Json(utf8(module.skills.Id(s))) : Json(nullptr)},
+                          {"name", utf8(skillName(module.skills, s))},
+                          {"level", values.skills[static_cast<size_t>(s)]}});
+    shown["character"] = {{"level", values.level},           {"gold", values.gold},
+                          {"experience", values.experience}, {"hit_points", values.hitPoints},
+                          {"faction", values.faction},       {"attributes", std::move(attributes)},
+                          {"skills", std::move(skills)},     {"proficiencies", std::move(proficiencies)}};
+}
+
+void writeCharacterText(const CommandContext& context, const SaveDocument& document)
+{
+    if (const std::optional<SaveHeader>& header = document.header())
+        context.out << "save: " << describeSaveHeader(*header) << '\n';
+    const CharacterRecord& record = document.character();
+    if (!record.located()) {
+        context.out << record.problem() << '\n';
+        return;
+    }
+    const CharacterValues values = document.characterValues();
+    context.out << "character: level " << values.level << ", gold " << values.gold << ", experience "
+                << values.experience << ", hit points " << values.hitPoints << '\n';
+    context.out << "attributes:";
+    for (int i = 0; i < CharacterLayout::kAttributes; ++i)
+        context.out << (i ? ", " : " ") << CharacterLayout::kAttributeNames[static_cast<size_t>(i)] << ' '
+                    << values.attributes[static_cast<size_t>(i)];
+    context.out << "\nskills:";
+    bool first = true;
+    for (int s : shownSkills(context.module.skills)) {
+        context.out << (first ? " " : ", ") << skillName(context.module.skills, s) << ' '
+                    << int {values.skills[static_cast<size_t>(s)]};
+        first = false;
+    }
+    context.out << "\nproficiencies:";
+    for (int i = 0; i < CharacterLayout::kProficiencies; ++i)
+        context.out << (i ? ", " : " ") << CharacterLayout::kProficiencyNames[static_cast<size_t>(i)] << ' '
+                    << values.proficiencies[static_cast<size_t>(i)];
+    context.out << '\n';
+}
 
 // "bag": all 96 slots, or null with "bag_missing" saying why.
 void addBag(Json& shown, const GameModule& module, const SaveDocument& document)
@@ -86,12 +169,15 @@ void writeJson(const CommandContext& context, const SaveDocument& document)
                   {"party_bound", document.partyBound() == Dvsavfile::PartyBound::Stored ? "stored" : "walk"},
                   {"party", std::move(party)}};
     addBag(shown, module, document);
+    shown["header"] = headerJson(document);
+    addCharacter(shown, module, document);
     printJson(context.out, shown);
 }
 
 void writeText(const CommandContext& context, const SaveDocument& document)
 {
     context.out << "file: " << document.fileSystemPath() << '\n' << "size: " << document.image().Size() << '\n';
+    writeCharacterText(context, document);
     for (int slot = 0; slot < SaveDocument::kEditableSlots; ++slot)
         context.out << "slot " << slot << ' ' << slotName(slot) << ": " << describeSlot(context.module, document, slot)
                     << slotMarks(context.module, document, slot) << '\n';

@@ -172,12 +172,12 @@ std::string troopFile()
                 if (made == kTroops) return out;
                 const std::string name = made == 0 ? "Player" : std::string(faction) + "_" + std::string(rank) + "_of_" + std::string(hold);
                 const std::string id = made == 0 ? "trp_player" : "trp_" + dv::asciiLowered(name);
-                // The player's troop carries the hero flag (0x10), as the character's flags in a save do.
+                // The player's troop alone carries the hero flag (0x10), as the character's flags in a save do.
                 char lines[640];
                 std::snprintf(lines, sizeof lines,
-                              "%s %s %s 0x%x 0 0 %d 0 0\n  %d 0 %d 0 %d 0 -1 0 -1 0\n  %d %d %d %d %d\n"
+                              "%s %s %s %u 0 0 %d 0 0\n  %d 0 %d 0 %d 0 -1 0 -1 0\n  %d %d %d %d %d\n"
                               "  %d %d %d %d %d %d %d\n0x%08x%08x\n  %d 0 2 5 4 4 4 3 6 6 0 4\n0x%016x 0x%016x\n",
-                              id.c_str(), name.c_str(), name.c_str(), made == 0 ? 0x40010 : 0x40000 + made * 7, made % 12, (made * 3) % kItems + 1,
+                              id.c_str(), name.c_str(), name.c_str(), made == 0 ? 0x40010 : (0x40000 + made * 7) & ~0x10, made % 12, (made * 3) % kItems + 1,
                               (made * 5) % kItems + 1, (made * 11) % kItems + 1, 8 + made % 12, 6 + made % 10, 10 + made % 14,
                               7 + made % 9, 5 + made % 20, 40 + made % 150, 30 + made % 120, 20 + made % 140, 30 + made % 100,
                               20 + made % 90, 10 + made % 60, 10 + made % 40, 0x1000u + static_cast<unsigned>(made),

@@ -35,6 +35,7 @@ Status GameModule::loadCatalogues()
     Status status = items.Load(itemFile_);
     if (status) status = modifiers.Load(modifierFile_);
     if (status) status = troops.Load(troopFile_);
+    if (status && !skills.Load(kModules + name_ + "\\skills.txt")) skills = skilldb();
     cataloguesLoaded_ = status.ok();
     return status;
 }

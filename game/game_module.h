@@ -7,6 +7,7 @@
 // current directory); the path layer maps them when a file is opened or a folder listed.
 #include "catalogues/itemdb.h"
 #include "catalogues/itemmodiferdb.h"
+#include "catalogues/skilldb.h"
 #include "catalogues/trpdb.h"
 #include "platform/status.h"
 #include "save/save_document.h"
@@ -74,6 +75,9 @@ public:
     itemdb items;
     itemmodiferdb modifiers;
     trpdb troops;
+    // The module's skills.txt, read with the catalogues when it is there; without it (or when
+    // it cannot be read) the character's skills are shown by number.
+    skilldb skills;
 
 private:
     std::string name_;

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <bit>
 #include <filesystem>
+#include <cctype>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -65,7 +66,7 @@ void loadModule(const std::string& module, Catalogues& out)
 }
 
 // The flags of the module's first troop (the player's) as its troops.txt gives them: the
-// fourth word of its first entry, "0x..." in hex.
+// fourth word of its first entry, in decimal as the game writes it.
 uint32_t firstTroopFlags(const std::string& module)
 {
     std::ifstream in(kGameFolder / "Modules" / module / "troops.txt");
@@ -74,7 +75,7 @@ uint32_t firstTroopFlags(const std::string& module)
     std::getline(in, line);  // the count
     in >> id >> name >> plural >> flags;
     size_t used = 0;
-    const unsigned long value = flags.starts_with("0x") ? std::stoul(flags, &used, 16) : 0;
+    const unsigned long value = !flags.empty() && std::isdigit(static_cast<unsigned char>(flags[0])) ? std::stoul(flags, &used, 10) : 0;
     if (id != "trp_player" || used != flags.size() || used == 0)
         throw std::runtime_error(module + "'s first troop holds no flags: " + id + " " + flags);
     return static_cast<uint32_t>(value);
