@@ -156,6 +156,10 @@ struct Typed {
     std::vector<std::string> slots;
     std::vector<std::string> stacks;
     std::vector<std::string> bags;
+    std::optional<std::string> gold;
+    std::vector<std::string> attributes;
+    std::vector<std::string> skills;
+    std::vector<std::string> proficiencies;
     std::optional<std::string> count;
 };
 
@@ -180,6 +184,18 @@ void addCommandOptions(CLI::App& command, unsigned options, Arguments& a, Typed&
     if (options & kEdits) {
         command.add_option("--slot", typed.slots, "as set-slot; any number of times")->type_name("SLOT=ITEM[:MODIFIER]");
         command.add_option("--stack", typed.stacks, "as set-stack; any number of times")->type_name("STACK=TROOP:COUNT");
+        command.add_option("--gold", typed.gold, "the character's gold (0 to 2147483647)")->type_name("N");
+        command.add_option("--attribute", typed.attributes,
+                           "an attribute (strength, agility, intelligence, charisma; 0 to 1000); any number of times")
+            ->type_name("NAME=N");
+        command.add_option("--skill", typed.skills,
+                           "a skill in use, by its id in skills.txt or its number (0 to 15; above the skill's "
+                           "max_level is warned of, refused with --strict); any number of times")
+            ->type_name("SKILL=N");
+        command.add_option("--proficiency", typed.proficiencies,
+                           "a weapon proficiency (one-handed, two-handed, polearms, archery, crossbows, throwing, "
+                           "firearms; 0 to 1000); any number of times")
+            ->type_name("NAME=N");
         command.add_option("--bag", typed.bags, "bag slot N (0 to 95) as set-slot sets a slot, but any item fits: its aux "
                                                "becomes 0, none (or 0, -1) empties it; any number of times")
             ->type_name("N=ITEM[:MODIFIER]");
@@ -280,8 +296,14 @@ Outcome takeOperands(Arguments& a, const Typed& typed)
             if (Outcome edit = parseStackEdit(text, a.stackEdits.emplace_back()); !edit) return edit;
         for (const std::string& text : typed.bags)
             if (Outcome edit = parseBagEdit(text, a.bagEdits.emplace_back()); !edit) return edit;
-        if (typed.slots.empty() && typed.stacks.empty() && typed.bags.empty() && !a.from)
-            return Outcome::usage("edit: give the edits with --slot, --stack, --bag or --from");
+        if (typed.gold) a.characterEdits.push_back({"gold", "gold", *typed.gold, "--gold " + *typed.gold, false});
+        for (const auto& [field, texts] : {std::pair {"attribute", &typed.attributes}, std::pair {"skill", &typed.skills},
+                                          std::pair {"proficiency", &typed.proficiencies}})
+            for (const std::string& text : *texts)
+                if (Outcome edit = parseCharacterEdit(field, text, a.characterEdits.emplace_back()); !edit) return edit;
+        if (typed.slots.empty() && typed.stacks.empty() && typed.bags.empty() && a.characterEdits.empty() && !a.from)
+            return Outcome::usage("edit: give the edits with --slot, --stack, --bag, --gold, --attribute, --skill, "
+                                  "--proficiency or --from");
         return {};
     case Command::SetSlot: {
         a.save = ops[0];
@@ -356,6 +378,16 @@ Outcome parseSlotEdit(std::string_view text, SlotEditRequest& request)
     request.source = "--slot " + std::string(text);
     if (request.item.empty() || request.modifier.empty())
         return Outcome::usage("--slot " + inQuotes(text) + " must be SLOT=ITEM or SLOT=ITEM:MODIFIER");
+    return {};
+}
+
+Outcome parseCharacterEdit(std::string_view field, std::string_view text, CharacterEditRequest& request)
+{
+    const size_t equals = text.find('=');
+    if (equals == std::string_view::npos || equals == 0 || equals + 1 == text.size())
+        return Outcome::usage("--" + std::string(field) + " " + inQuotes(std::string(text)) + ": give NAME=N");
+    request = {std::string(field), std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)),
+               "--" + std::string(field) + " " + std::string(text), false};
     return {};
 }
 

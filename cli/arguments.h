@@ -41,6 +41,16 @@ struct StackEditRequest {
     bool fromDocument = false;  // as for slots: a stack that holds this already is left alone
 };
 
+// One edit of the character as the user wrote it: `field` is "gold", "attribute", "skill" or
+// "proficiency", `name` the attribute, skill (id or number) or proficiency; checked when applied.
+struct CharacterEditRequest {
+    std::string field;
+    std::string name;
+    std::string value;
+    std::string source;
+    bool fromDocument = false;  // as for slots: a value the save holds already is left alone
+};
+
 struct Arguments {
     // The options of every command; each may stand before or after the command, as
     // "--name VALUE" or "--name=VALUE". A command's own options follow the command.
@@ -59,6 +69,8 @@ struct Arguments {
     std::optional<std::string> from;
     // edit --bag: one request per bag slot edit, its `slot` the bag slot (0 to 95).
     std::vector<SlotEditRequest> bagEdits;
+    // edit --gold, --attribute, --skill, --proficiency.
+    std::vector<CharacterEditRequest> characterEdits;
     // add SAVE ITEM [MODIFIER] [--count K]: what to put into the first K empty bag slots.
     std::string addItem;
     std::string addModifier = "0";
@@ -88,6 +100,8 @@ struct ParsedArguments {
 // error names the text.
 [[nodiscard]] Outcome parseSlotEdit(std::string_view text, SlotEditRequest& request);
 [[nodiscard]] Outcome parseStackEdit(std::string_view text, StackEditRequest& request);
+// "NAME=N" of --attribute, --skill or --proficiency (`field` without its dashes).
+[[nodiscard]] Outcome parseCharacterEdit(std::string_view field, std::string_view text, CharacterEditRequest& request);
 // "N=ITEM[:MODIFIER]" as --bag takes it, N a bag slot from 0 to 95.
 [[nodiscard]] Outcome parseBagEdit(std::string_view text, SlotEditRequest& request);
 // A bag slot number, 0 to 95; nullopt for anything else.

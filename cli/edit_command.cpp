@@ -8,6 +8,7 @@
 #include "cli/catalogue_reference.h"
 #include "cli/commands.h"
 #include "cli/save_text.h"
+#include "platform/ascii.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "save/hero_rule.h"
@@ -15,7 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <sstream>
 
 namespace dv::cli {
 namespace {
@@ -174,6 +177,75 @@ Outcome applyStack(const CommandContext& context, SaveDocument& document, const 
     return {};
 }
 
+// The stat an edit names: gold, an attribute or proficiency by its name (any letter case), a
+// skill in use by its id in skills.txt or its number.
+Outcome resolveStat(const GameModule& module, const SaveDocument& document, const CharacterEditRequest& request,
+                    CharacterStat& stat)
+{
+    const auto byName = [&](const auto& names, CharacterStat::Field field, const char* what) -> Outcome {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (equalIgnoringAsciiCase(names[i], request.name)) {
+                stat = {field, static_cast<int>(i)};
+                return {};
+            }
+        std::string known;
+        for (std::string_view name : names) known += (known.empty() ? "" : ", ") + std::string(name);
+        return Outcome::failure(paths::shown(document.path()) + ": no " + what + " '" + request.name + "' (" + known + ")");
+    };
+    if (request.field == "gold") {
+        stat = {CharacterStat::Field::Gold, 0};
+        return {};
+    }
+    if (request.field == "attribute") return byName(CharacterLayout::kAttributeNames, CharacterStat::Field::Attribute, "attribute");
+    if (request.field == "proficiency")
+        return byName(CharacterLayout::kProficiencyNames, CharacterStat::Field::Proficiency, "proficiency");
+    int32_t skill = module.skills.findId(request.name);
+    if (skill < 0) {
+        const std::optional<int64_t> number = parseInteger(request.name);
+        skill = number && *number >= 0 && *number < CharacterLayout::kSkills ? static_cast<int32_t>(*number) : -1;
+    }
+    if (skill < 0 || (module.skills.Count() > 0 && !module.skills.inUse(skill)))
+        return Outcome::failure(paths::shown(document.path()) + ": no skill in use is '" + request.name +
+                                "' (an id of skills.txt or a number from 0 to " +
+                                std::to_string(CharacterLayout::kSkills - 1) + ")");
+    stat = {CharacterStat::Field::Skill, skill};
+    return {};
+}
+
+// Makes one edit of the character; `line` receives what the output says of it. A skill above
+// the level skills.txt lets it reach is doubtful, as a misfit slot is.
+Outcome applyCharacter(const CommandContext& context, SaveDocument& document, const CharacterEditRequest& request,
+                       std::string& line)
+{
+    CharacterStat stat;
+    if (Outcome resolved = resolveStat(context.module, document, request, stat); !resolved)
+        return named(request.source, resolved);
+    const std::string name = stat.field == CharacterStat::Field::Skill && stat.index < context.module.skills.Count()
+                                 ? context.module.skills.Name(stat.index)
+                                 : SaveDocument::statName(stat);
+    char* end = nullptr;
+    const double value = std::strtod(request.value.c_str(), &end);
+    if (request.value.empty() || end != request.value.c_str() + request.value.size())
+        return named(request.source, Outcome::failure(paths::shown(document.path()) + ": " + name + " '" +
+                                                      request.value + "' is not a number"));
+    const double before = document.characterValue(stat);
+    if (request.fromDocument && document.character().located() && before == value) return {};
+    if (Status edited = document.setCharacterValue(stat, value); !edited)
+        return named(request.source, Outcome::failure(edited));
+    if (stat.field == CharacterStat::Field::Skill && stat.index < context.module.skills.Count() &&
+        value > context.module.skills.maxLevel(stat.index))
+        if (Outcome judged = warnOrRefuse(context, request.source,
+                                          paths::shown(document.path()) + ": " + name + " " + request.value +
+                                              " is above the skill's highest level, " +
+                                              std::to_string(context.module.skills.maxLevel(stat.index)));
+            !judged)
+            return judged;
+    std::ostringstream text;
+    text << name << ": " << document.characterValue(stat) << ", was " << before;
+    line = text.str();
+    return {};
+}
+
 // A number or a text of a JSON field, as the user would have typed it.
 std::string fieldText(const nlohmann::json& field)
 {
@@ -186,7 +258,7 @@ std::string fieldText(const nlohmann::json& field)
 // modifier), "party" (stack, troop, count) and "bag" (slot, item, modifier; null when the
 // save shown had no bag); other fields are ignored.
 Outcome readEditsFile(const std::string& file, std::vector<SlotEditRequest>& slots, std::vector<StackEditRequest>& stacks,
-                      std::vector<SlotEditRequest>& bag)
+                      std::vector<SlotEditRequest>& bag, std::vector<CharacterEditRequest>& character)
 {
     std::string text;
     if (Status read = readWholeFile(paths::resolve(file), file, text); !read) return Outcome::failure(read);
@@ -241,6 +313,23 @@ Outcome readEditsFile(const std::string& file, std::vector<SlotEditRequest>& slo
                            paths::shown(file) + ": " + where, true});
         }
     }
+    // "character": gold, attributes and proficiencies by name, skills by index.
+    if (document.contains("character") && document["character"].is_object()) {
+        const nlohmann::json& shown = document["character"];
+        const std::string from = paths::shown(file) + ": character.";
+        if (shown.contains("gold")) character.push_back({"gold", "gold", fieldText(shown["gold"]), from + "gold", true});
+        for (const char* field : {"attributes", "proficiencies"}) {
+            if (!shown.contains(field) || !shown[field].is_object()) continue;
+            const std::string kind = std::string(field) == "attributes" ? "attribute" : "proficiency";
+            for (const auto& [name, value] : shown[field].items())
+                character.push_back({kind, name, fieldText(value), from + field + "." + name, true});
+        }
+        if (shown.contains("skills") && shown["skills"].is_array())
+            for (const nlohmann::json& skill : shown["skills"])
+                if (skill.is_object() && skill.contains("index") && skill.contains("level"))
+                    character.push_back({"skill", fieldText(skill["index"]), fieldText(skill["level"]),
+                                         from + "skills[" + fieldText(skill["index"]) + "]", true});
+    }
     return {};
 }
 
@@ -268,8 +357,9 @@ Outcome runEdit(const CommandContext& context)
     std::vector<SlotEditRequest> slots = arguments.slotEdits;
     std::vector<StackEditRequest> stacks = arguments.stackEdits;
     std::vector<SlotEditRequest> bag = arguments.bagEdits;
+    std::vector<CharacterEditRequest> character = arguments.characterEdits;
     if (arguments.from)
-        if (Outcome read = readEditsFile(*arguments.from, slots, stacks, bag); !read) return read;
+        if (Outcome read = readEditsFile(*arguments.from, slots, stacks, bag, character); !read) return read;
 
     SaveDocument document;
     if (Status loaded = document.load(module.savePath(arguments.save), module.counts()); !loaded)
@@ -289,6 +379,11 @@ Outcome runEdit(const CommandContext& context)
     for (const SlotEditRequest& request : bag) {
         std::string line;
         if (Outcome applied = applyBag(module, document, request, line); !applied) return applied;
+        if (!line.empty()) lines.push_back(std::move(line));
+    }
+    for (const CharacterEditRequest& request : character) {
+        std::string line;
+        if (Outcome applied = applyCharacter(context, document, request, line); !applied) return applied;
         if (!line.empty()) lines.push_back(std::move(line));
     }
     return writeAndReport(context, document, lines);

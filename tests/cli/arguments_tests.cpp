@@ -164,7 +164,7 @@ TEST(Arguments, UsageErrorsNameTheProblem)
         {{"--module", "Vale", "catalogue", "weapons"}, "CATALOGUE: weapons not in {items,modifiers,troops}"},
         {{"--module", "Vale", "set-slot", "s", "10", "1"}, "unknown slot '10'"},
         {{"--module", "Vale", "set-slot", "s", "", "1"}, "unknown slot ''"},
-        {{"--module", "Vale", "edit", "s"}, "edit: give the edits with --slot, --stack, --bag or --from"},
+        {{"--module", "Vale", "edit", "s"}, "edit: give the edits with --slot, --stack, --bag, --gold, --attribute, --skill, --proficiency or --from"},
         {{"--module", "Vale", "show", "s", "--slot", "head=1"}, "show takes no --slot (it is an option of edit)"},
         {{"--module", "Vale", "edit", "s", "--slot", "head"}, "--slot 'head' must be SLOT=ITEM or SLOT=ITEM:MODIFIER"},
         {{"--module", "Vale", "edit", "s", "--slot", "feet=1"}, "unknown slot 'feet'"},

@@ -85,5 +85,96 @@ TEST_F(DvsavCharacter, ACharacterThatIsNotLocatedIsShownWithItsReason)
     EXPECT_EQ(shown["character_missing"], "character not located: the level before the bag (8) differs from the header's (7)");
 }
 
+TEST_F(DvsavCharacter, EditSetsTheCharacterInOneWriteChangingOnlyItsFields)
+{
+    writeSave({});
+    const std::string before = readFile(game_.savePath());
+    const DvsavRun edited = run({"edit", "sg00.sav", "--gold", "5000", "--attribute", "Strength=30", "--skill", "skl_9=7",
+                                 "--skill", "2=5", "--proficiency", "archery=250"});
+    ASSERT_EQ(edited.exitCode, 0) << edited.err;
+    EXPECT_NE(edited.out.find("gold: 5000, was 1234"), std::string::npos) << edited.out;
+    EXPECT_NE(edited.out.find("Skill_9: 7, was 4"), std::string::npos) << edited.out;
+
+    const nlohmann::json character = nlohmann::json::parse(run({"show", "sg00.sav", "--json"}).out)["character"];
+    EXPECT_EQ(character["gold"], 5000);
+    EXPECT_EQ(character["attributes"]["strength"], 30);
+    EXPECT_EQ(character["proficiencies"]["archery"], 250.0);
+    const std::string after = readFile(game_.savePath());
+    ASSERT_EQ(after.size(), before.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
+    // Gold 1234 -> 5000 (2 bytes), strength 12 -> 30 (1), skill words (2 bytes: skills 2 and 9),
+    // archery 40.0f -> 250.0f (2).
+    EXPECT_EQ(changed, 7u);
+}
+
+struct CharacterRefusal {
+    const char* name;
+    std::vector<std::string> options;
+    const char* message;
+};
+
+class DvsavCharacterRefusal : public DvsavCharacter, public testing::WithParamInterface<CharacterRefusal> {};
+
+TEST_P(DvsavCharacterRefusal, IsRefusedWritingNothing)
+{
+    writeSave({});
+    const std::string before = readFile(game_.savePath());
+    std::vector<std::string> args = {"edit", "sg00.sav"};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    const DvsavRun refused = run(args);
+    EXPECT_EQ(refused.exitCode, 1) << refused.out;
+    EXPECT_NE(refused.err.find(GetParam().message), std::string::npos) << refused.err;
+    EXPECT_EQ(readFile(game_.savePath()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DvsavCharacterRefusal,
+    testing::Values(
+        CharacterRefusal {"GoldNegative", {"--gold", "-5"}, "gold must be a whole number from 0 to 2147483647, not -5"},
+        CharacterRefusal {"AttributeTooHigh", {"--attribute", "agility=1001"}, "agility must be a whole number from 0 to 1000"},
+        CharacterRefusal {"UnknownAttribute", {"--attribute", "luck=3"}, "no attribute 'luck'"},
+        CharacterRefusal {"SkillNotInUse", {"--skill", "skl_1=3"}, "no skill in use is 'skl_1'"},
+        CharacterRefusal {"SkillAboveFifteen", {"--skill", "skl_0=16"}, "skill 0 must be a whole number from 0 to 15"},
+        CharacterRefusal {"AboveMaxLevelUnderStrict", {"--skill", "skl_0=12", "--strict"},
+                          "Skill_0 12 is above the skill's highest level, 10 (--strict: nothing written)"},
+        CharacterRefusal {"ProficiencyNotANumber", {"--proficiency", "archery=lots"}, "archery 'lots' is not a number"}),
+    [](const testing::TestParamInfo<CharacterRefusal>& info) { return std::string(info.param.name); });
+
+TEST_F(DvsavCharacter, AboveTheMaxLevelIsWarnedOfAndWritten)
+{
+    writeSave({});
+    const DvsavRun edited = run({"edit", "sg00.sav", "--skill", "skl_0=12"});
+    EXPECT_EQ(edited.exitCode, 0) << edited.err;
+    EXPECT_NE(edited.err.find("dvsav: warning: --skill skl_0=12: "), std::string::npos) << edited.err;
+}
+
+TEST_F(DvsavCharacter, EditFromAChangedShowJson)
+{
+    writeSave({});
+    nlohmann::json shown = nlohmann::json::parse(run({"show", "sg00.sav", "--json"}).out);
+    shown["character"]["gold"] = 77;
+    shown["character"]["attributes"]["charisma"] = 19;
+    shown["character"]["skills"][1]["level"] = 9;  // skill 2
+    writeFile(game_.root() / "s.json", shown.dump());
+    const DvsavRun edited = run({"edit", "sg00.sav", "--from", (game_.root() / "s.json").string()});
+    ASSERT_EQ(edited.exitCode, 0) << edited.err;
+    const nlohmann::json character = nlohmann::json::parse(run({"show", "sg00.sav", "--json"}).out)["character"];
+    EXPECT_EQ(character["gold"], 77);
+    EXPECT_EQ(character["attributes"]["charisma"], 19);
+    EXPECT_EQ(character["skills"][1]["level"], 9);
+}
+
+TEST_F(DvsavCharacter, ACharacterNotLocatedRefusesItsEdits)
+{
+    SaveBuilder::Character character;
+    character.level = 8;
+    writeSave(character);
+    const DvsavRun refused = run({"edit", "sg00.sav", "--gold", "5"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("character not located: the level before the bag (8) differs"), std::string::npos)
+        << refused.err;
+}
+
 }  // namespace
 }  // namespace dv::test
