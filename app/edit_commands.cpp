@@ -32,6 +32,12 @@ EditSteps bagSlotEdit(SaveDocument& document, int slot, const SlotContent& befor
         [&document, slot](const SlotContent& content) { (void)document.restoreBagSlot(slot, content); }, before, after);
 }
 
+EditSteps characterEdit(SaveDocument& document, CharacterStat stat, double before, double after)
+{
+    return restoringSteps([&document, stat](double value) { (void)document.restoreCharacterValue(stat, value); }, before,
+                          after);
+}
+
 EditSteps bagSwapEdit(SaveDocument& document, int from, int to)
 {
     const auto swap = [&document, from, to] { (void)document.moveBagSlot(from, to); };

@@ -25,6 +25,8 @@ struct EditSteps {
 EditSteps slotEdit(SaveDocument& document, int slot, const SlotContent& before, const SlotContent& after);
 EditSteps stackEdit(SaveDocument& document, int stack, const StackContent& before, const StackContent& after);
 EditSteps bagSlotEdit(SaveDocument& document, int slot, const SlotContent& before, const SlotContent& after);
+// One value of the character: redo puts `after` back, undo `before`.
+EditSteps characterEdit(SaveDocument& document, CharacterStat stat, double before, double after);
 // Bag slots `from` and `to` swapped: the same swap takes it back.
 EditSteps bagSwapEdit(SaveDocument& document, int from, int to);
 

@@ -3,6 +3,7 @@
 // display, and what spans the pages: the list filter, the undo stack and the status line.
 #include "app/main_form.h"
 
+#include "app/character_page.h"
 #include "app/control_factory.h"
 #include "app/exception_display.h"
 #include "app/file_list_box.h"
@@ -172,6 +173,8 @@ void TMainForm::buildPages()
     PageControl1->addTab(TabSheet1, QStringLiteral("TabSheet1"));
     PageControl1->addTab(TabSheet2, QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet3, QStringLiteral("Bag"));
+    TabSheet4 = new CharacterPage(*this);
+    PageControl1->addTab(TabSheet4, QStringLiteral("Character"));
     PageControl1->setCurrentWidget(TabSheet2);
 }
 

@@ -13,6 +13,7 @@
 //                              Button_Trp_outjectClick
 //   app/bag_page.cpp           the bag page
 #include "app/bag_page.h"
+#include "app/character_page.h"
 #include "app/editor_page.h"
 #include "app/editor_state.h"
 #include "app/equipment_page.h"
@@ -86,6 +87,7 @@ public:
     QLabel* UnsavedMarker = nullptr;
     // A third page: the player's bag, with its own controls (BagList, Button_BagPut ...).
     BagPage* TabSheet3 = nullptr;
+    CharacterPage* TabSheet4 = nullptr;
     // The edits of every page since the save was loaded, for undo (Ctrl+Z) and redo
     // (Ctrl+Shift+Z, Ctrl+Y).
     QUndoStack* Edits = nullptr;

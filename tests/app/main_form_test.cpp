@@ -226,11 +226,13 @@ TEST_F(MainFormTest, SlotLabelsFollowTheSlotTable)
     EXPECT_EQ(form.slotLabel(-1), nullptr);
 }
 
-TEST_F(MainFormTest, TheTwoPagesThenTheBagWithTheSecondShownAtStart)
+TEST_F(MainFormTest, TheTwoPagesThenTheBagAndTheCharacterWithTheSecondShownAtStart)
 {
     TMainForm form(state);
     form.show();
-    ASSERT_EQ(form.PageControl1->count(), 3);
+    ASSERT_EQ(form.PageControl1->count(), 4);
+    EXPECT_EQ(form.PageControl1->widget(3), form.TabSheet4);
+    EXPECT_EQ(form.PageControl1->tabText(3), "Character");
     EXPECT_EQ(form.PageControl1->widget(2), form.TabSheet3);
     EXPECT_EQ(form.PageControl1->tabText(2), "Bag");
     EXPECT_EQ(form.PageControl1->widget(0), form.TabSheet1);
