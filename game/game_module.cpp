@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace dv {
 namespace {
@@ -59,6 +60,11 @@ GameModule::LanguageApplied GameModule::applyLanguage(const std::string& languag
     (void)items.ApplyLanguage(folder + "\\item_kinds.csv", &applied.items);
     (void)modifiers.ApplyLanguage(folder + "\\item_modifiers.csv", &applied.modifiers);
     (void)troops.ApplyLanguage(folder + "\\troops.csv", &applied.troops);
+    // Skills are an addition of their own: a language folder without skills.csv is no fault.
+    const std::string skillNames = folder + "\\skills.csv";
+    std::error_code missing;
+    if (skills.Count() > 0 && std::filesystem::is_regular_file(paths::resolve(skillNames), missing))
+        (void)skills.ApplyLanguage(skillNames, &applied.skills);
     return applied;
 }
 

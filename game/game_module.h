@@ -52,10 +52,12 @@ public:
         int items = 0;
         int modifiers = 0;
         int troops = 0;
+        int skills = 0;
     };
     // Gives the three catalogues the names of the language folder `language`. Each file is
     // applied whether or not the ones before it were found (a missing one is reported
-    // through the error box); a file that exists but cannot be read throws FileError.
+    // through the error box); a file that exists but cannot be read throws FileError. The
+    // skills take skills.csv when the module has skills and the folder that file.
     LanguageApplied applyLanguage(const std::string& language);
 
     // documents + "\Dremvale Savegames\" + module. Without `documents` the documents folder

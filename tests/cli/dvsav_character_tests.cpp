@@ -70,6 +70,15 @@ TEST_F(DvsavCharacter, ShowPrintsTheHeaderAndTheCharacter)
     EXPECT_EQ(character["skills"][1]["level"], 3);
 }
 
+TEST_F(DvsavCharacter, SkillNamesAreTranslatedLikeTheCatalogues)
+{
+    writeSave({});
+    game_.writeLanguageFile("xx", "skills.csv", "skl_0|Commerce\nskl_2|Meneur\n");
+    const DvsavRun text = run({"--language", "xx", "show", "sg00.sav"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("skills: Commerce 1, Meneur 3, Skill_3 0"), std::string::npos) << text.out;
+}
+
 TEST_F(DvsavCharacter, ACharacterThatIsNotLocatedIsShownWithItsReason)
 {
     SaveBuilder::Character character;
