@@ -2,6 +2,8 @@
 
 #include "catalogues/catalogue_reader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace dv {
@@ -32,7 +34,8 @@ Status skilldb::parse(const std::string& path)
         const std::string_view id = line.token();
         const std::string_view name = line.token();
         flags_.push_back(parseUnsigned32(line.token()).value_or(0));
-        maxLevels_.push_back(parseUnsigned32(line.token()).value_or(0));
+        const uint32_t highest = parseUnsigned32(line.token()).value_or(0);
+        maxLevels_.push_back(static_cast<int32_t>(std::min<uint32_t>(highest, INT32_MAX)));
         append(id, name);
     }
     return Status::success();

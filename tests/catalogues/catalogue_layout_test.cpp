@@ -1,6 +1,9 @@
 // How the three loaders walk their files: which lines an entry takes, what is skipped, and
 // which bytes become ids and display names.
 #include "catalogue_test_support.h"
+#include "catalogues/skilldb.h"
+
+#include <climits>
 
 #include <string>
 #include <vector>
@@ -179,6 +182,40 @@ TEST(TroopCatalogue, FlagsAreTheFourthFieldOfTheFirstLine)
     }
     EXPECT_EQ(troops.Name(4), "Huge");  // the entries still line up
     EXPECT_EQ(troops.Id(5), "trp_hex");
+}
+
+// skills.txt: the count on the first line, then one line a skill, `id name flags max_level
+// description`; flag 0x100 marks a skill not in use.
+TEST(SkillCatalogue, EachLineGivesItsSkillsFlagsAndHighestLevel)
+{
+    TempFolder folder;
+    const std::string file =
+        "5\n"
+        "skl_trade Trade 0 10 Every_level_helps.\r\n"
+        "skl_reserved Reserved 256 10 Unused.\n"
+        "skl_short Short\n"  // no flags and no level: the next line is not read for them
+        "skl_huge Huge 0 4294967295 Big.\n"
+        "skl_last Last 257 7\n";
+    skilldb skills;
+    ASSERT_TRUE(skills.Load(test::narrowPath(folder.file("skills.txt", file))).ok());
+    ASSERT_EQ(skills.Count(), 5);
+    struct Case {
+        int32_t skill;
+        const char* id;
+        bool inUse;
+        int32_t maxLevel;
+    };
+    const Case cases[] = {{0, "skl_trade", true, 10},  {1, "skl_reserved", false, 10}, {2, "skl_short", true, 0},
+                          {3, "skl_huge", true, INT32_MAX}, {4, "skl_last", false, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skill);
+        EXPECT_EQ(skills.Id(c.skill), c.id);
+        EXPECT_EQ(skills.inUse(c.skill), c.inUse);
+        EXPECT_EQ(skills.maxLevel(c.skill), c.maxLevel);
+    }
+    EXPECT_FALSE(skills.inUse(5));
+    EXPECT_EQ(skills.maxLevel(-1), 0);
+    EXPECT_EQ(skills.findId("skl_huge"), 3);
 }
 
 TEST(ModifierCatalogue, OneEntryPerLfFromTheFirstTwoTokensOfEachLine)
