@@ -205,6 +205,9 @@ void Dvsavfile::writeField(size_t at, T value)
     if (fits(at, sizeof(T), buffer_.size())) little_endian::store(buffer_.data() + at, value);
 }
 
+uint32_t Dvsavfile::word(size_t at) const { return readField<uint32_t>(at); }
+void Dvsavfile::setWord(size_t at, uint32_t value) { writeField(at, value); }
+
 int32_t Dvsavfile::slotItem(int k) const { return readField<int32_t>(slotItemPosition(k)); }
 uint16_t Dvsavfile::slotAux(int k) const { return readField<uint16_t>(slotAuxPosition(k)); }
 int8_t Dvsavfile::slotModifier(int k) const { return readField<int8_t>(slotModifierPosition(k)); }

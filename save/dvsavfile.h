@@ -184,8 +184,8 @@ public:
     void setStackFlags(int i, uint32_t flags);
     // A 4-byte little-endian field at any offset (the character's fields); reads 0 and
     // writes nothing unless all 4 bytes lie inside the file.
-    uint32_t word(size_t at) const { return readField<uint32_t>(at); }
-    void setWord(size_t at, uint32_t value) { writeField(at, value); }
+    uint32_t word(size_t at) const;
+    void setWord(size_t at, uint32_t value);
 
 private:
     // Takes `bytes` as the image of `path` and locates its parts.
