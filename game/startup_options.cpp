@@ -80,6 +80,9 @@ void setUpParser(CLI::App& parser, std::string_view program, StartupOptions& opt
     parser.formatter(formatter);
     // A value given twice: the last counts (a script may add to a line that names one).
     parser.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->disable_flag_override();
+    // Options are written with dashes on every system; a word starting with "/" is a path
+    // (a Wine user's /home/..., say), never an option as CLI11 would take it on Windows.
+    parser.allow_windows_style_options(false);
     parser.set_help_flag("-h,--help", "this help");
     parser.set_version_flag(
         "--version", [name = std::string(program)] { return versionText(name); },

@@ -202,6 +202,15 @@ TEST(Arguments, AValueGivenTwiceCountsTheLastTime)
     EXPECT_EQ(p.arguments.startup.game, "/b");
 }
 
+// On every system a word starting with "/" is a path (Wine users give /home/...), not an option.
+TEST(Arguments, AWordStartingWithASlashIsAnOperand)
+{
+    ParsedArguments p = parse({"--game", "/games/Dremvale", "--module", "Vale", "set-slot", "/saves/sg00.sav", "0", "5"});
+    ASSERT_TRUE(p.outcome) << p.outcome.message();
+    EXPECT_EQ(p.arguments.save, "/saves/sg00.sav");
+    EXPECT_EQ(p.arguments.startup.game, "/games/Dremvale");
+}
+
 TEST(Arguments, BagEditsAndAdd)
 {
     ParsedArguments edit = parse({"--module", "M", "edit", "sg.sav", "--bag", "0=none", "--bag=95=itm_1:imod_2", "--bag", "+7=3"});
