@@ -4,8 +4,11 @@
 // names can be replaced from a language file. The kind of file the entries came from decides
 // the two rules that differ: Name outside the entries, and what ApplyLanguage does to entry 0.
 //
-// Only itemdb, itemmodiferdb and trpdb make catalogues: each reads its own file layout.
+// Only itemdb, itemmodiferdb, trpdb and skilldb make catalogues: each reads its own file
+// layout.
+#include "catalogues/catalogue_reader.h"
 #include "platform/file_io.h"
+#include "platform/status.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,6 +51,21 @@ public:
 
 protected:
     explicit Catalogue(Kind kind) : kind_(kind) {}
+
+    // Reads `path` (a Windows-style path) whole into a new catalogue of the caller's kind and
+    // parses it with its `parse(path)`; only a file read and parsed whole replaces `into`, so
+    // a failed load keeps what the catalogue held. Each kind names Catalogue its friend.
+    template <class Db>
+    static Status loadWhole(Db& into, const std::string& path)
+    {
+        FileBytes file;
+        if (Status read = readCatalogueFile(path, file); !read) return read;
+        Db loaded;
+        loaded.keep(std::move(file));
+        if (Status parsed = loaded.parse(path); !parsed) return parsed;
+        into = std::move(loaded);
+        return Status::success();
+    }
 
     // The file the entries are read from: the catalogue keeps its bytes, and entries refer
     // into them. Set before the entries are appended.

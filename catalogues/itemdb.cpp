@@ -20,16 +20,7 @@ bool announcesFactions(std::string_view firstLine)
 
 }  // namespace
 
-Status itemdb::Load(const std::string& path)
-{
-    FileBytes file;
-    if (Status read = readCatalogueFile(path, file); !read) return read;
-    itemdb loaded;
-    loaded.keep(std::move(file));
-    if (Status parsed = loaded.parse(path); !parsed) return parsed;
-    *this = std::move(loaded);
-    return Status::success();
-}
+Status itemdb::Load(const std::string& path) { return loadWhole(*this, path); }
 
 Status itemdb::parse(const std::string& path)
 {

@@ -28,6 +28,7 @@ public:
     std::optional<ItemFacts> facts(int32_t i) const;
 
 private:
+    friend class Catalogue;  // loadWhole parses
     // The item file's layout: a first line (not examined except for the factions header),
     // the entry count N, then N entries of: a line starting with the id and the name; when
     // the first line is exactly "itemsfile version 3", a count F on a line of its own and,

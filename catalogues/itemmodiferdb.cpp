@@ -8,16 +8,7 @@
 
 namespace dv {
 
-Status itemmodiferdb::Load(const std::string& path)
-{
-    FileBytes file;
-    if (Status read = readCatalogueFile(path, file); !read) return read;
-    itemmodiferdb loaded;
-    loaded.keep(std::move(file));
-    if (Status parsed = loaded.parse(loaded.fileBytes(), path); !parsed) return parsed;
-    *this = std::move(loaded);
-    return Status::success();
-}
+Status itemmodiferdb::Load(const std::string& path) { return loadWhole(*this, path); }
 
 Status itemmodiferdb::parse(std::string_view bytes, const std::string& path)
 {

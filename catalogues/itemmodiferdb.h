@@ -26,10 +26,12 @@ public:
     std::optional<ModifierFacts> facts(int32_t i) const;
 
 private:
+    friend class Catalogue;  // loadWhole parses
     // The modifier file's layout: as many entries as LF bytes; entry i is the first two
     // tokens read after entry i-1's line, so a blank line moves the later entries up one
     // index and leaves the last ones empty.
     [[nodiscard]] Status parse(std::string_view bytes, const std::string& path);
+    [[nodiscard]] Status parse(const std::string& path) { return parse(fileBytes(), path); }
 
     std::vector<std::optional<ModifierFacts>> facts_;  // per entry, read with it
 };

@@ -8,16 +8,7 @@
 
 namespace dv {
 
-Status skilldb::Load(const std::string& path)
-{
-    FileBytes file;
-    if (Status read = readCatalogueFile(path, file); !read) return read;
-    skilldb loaded;
-    loaded.keep(std::move(file));
-    if (Status parsed = loaded.parse(path); !parsed) return parsed;
-    *this = std::move(loaded);
-    return Status::success();
-}
+Status skilldb::Load(const std::string& path) { return loadWhole(*this, path); }
 
 Status skilldb::parse(const std::string& path)
 {

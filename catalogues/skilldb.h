@@ -29,6 +29,7 @@ public:
     int32_t maxLevel(int32_t s) const { return contains(s) ? maxLevels_[static_cast<size_t>(s)] : 0; }
 
 private:
+    friend class Catalogue;  // loadWhole parses
     [[nodiscard]] Status parse(const std::string& path);
 
     std::vector<uint32_t> flags_;

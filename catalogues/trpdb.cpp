@@ -15,16 +15,7 @@ constexpr int kLinesAfterFirst = 6;
 
 }  // namespace
 
-Status trpdb::Load(const std::string& path)
-{
-    FileBytes file;
-    if (Status read = readCatalogueFile(path, file); !read) return read;
-    trpdb loaded;
-    loaded.keep(std::move(file));
-    if (Status parsed = loaded.parse(path); !parsed) return parsed;
-    *this = std::move(loaded);
-    return Status::success();
-}
+Status trpdb::Load(const std::string& path) { return loadWhole(*this, path); }
 
 Status trpdb::parse(const std::string& path)
 {

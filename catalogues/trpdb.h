@@ -31,6 +31,7 @@ public:
     bool isHero(int32_t i) const { return (flags(i) & kHeroFlag) != 0; }
 
 private:
+    friend class Catalogue;  // loadWhole parses
     // The troop file's layout: a first line (not examined), the entry count N, then N
     // entries of seven lines each, the first being `id name plural flags ...`.
     [[nodiscard]] Status parse(const std::string& path);
