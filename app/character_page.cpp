@@ -98,9 +98,7 @@ void CharacterPage::makeSkillEditors()
     const skilldb& skills = state().module->skills;
     int row = 0;
     for (int s = 0; s < CharacterLayout::kSkills; ++s) {
-        if (skills.Count() > 0 && !skills.inUse(s)) continue;
-        const QString name = s < skills.Count() ? toQString(skills.Name(s)) : QStringLiteral("Skill %1").arg(s);
-        addEditor({Field::Skill, s}, name, row++, 0);
+        if (skills.shown(s)) addEditor({Field::Skill, s}, toQString(skills.shownName(s)), row++, 0);
     }
     showSave();
 }
@@ -152,14 +150,11 @@ void CharacterPage::edited(CharacterStat stat, double value)
         showSave();
         return;
     }
-    const skilldb& skills = state().module->skills;
-    std::string name = stat.field == Field::Skill && stat.index < skills.Count() ? skills.Name(stat.index)
-                                                                                 : SaveDocument::statName(stat);
+    const GameModule& module = *state().module;
     std::ostringstream text;
-    text << name << ": " << document.characterValue(stat) << " (was " << before << ")";
+    text << module.characterStatName(stat) << ": " << document.characterValue(stat) << " (was " << before << ")";
     // The game does not expect a skill above its highest level: the edit is made, and said.
-    if (stat.field == Field::Skill && stat.index < skills.Count() && value > skills.maxLevel(stat.index))
-        text << "; above the skill's highest level, " << skills.maxLevel(stat.index);
+    if (const std::string doubt = module.characterEditDoubt(stat, value); !doubt.empty()) text << "; " << doubt;
     host_.recordEdit(characterEdit(document, stat, before, document.characterValue(stat)), text.str());
 }
 

@@ -27,6 +27,11 @@ public:
     bool inUse(int32_t s) const { return contains(s) && (flags_[static_cast<size_t>(s)] & kNotInUseFlag) == 0; }
     // The highest level the game lets skill s reach (0 outside the entries or when not a number).
     int32_t maxLevel(int32_t s) const { return contains(s) ? maxLevels_[static_cast<size_t>(s)] : 0; }
+    // Whether skill s is shown and edited: one in use, or any skill of the character's record
+    // when the module has no skills.txt.
+    bool shown(int32_t s) const { return Count() == 0 ? s >= 0 : inUse(s); }
+    // How skill s is named: its name, or "skill 3" without an entry in skills.txt.
+    std::string shownName(int32_t s) const { return contains(s) ? Name(s) : "skill " + std::to_string(s); }
 
 private:
     friend class Catalogue;  // loadWhole parses

@@ -204,7 +204,7 @@ Outcome resolveStat(const GameModule& module, const SaveDocument& document, cons
         const std::optional<int64_t> number = parseInteger(request.name);
         skill = number && *number >= 0 && *number < CharacterLayout::kSkills ? static_cast<int32_t>(*number) : -1;
     }
-    if (skill < 0 || (module.skills.Count() > 0 && !module.skills.inUse(skill)))
+    if (skill < 0 || !module.skills.shown(skill))
         return Outcome::failure(paths::shown(document.path()) + ": no skill in use is '" + request.name +
                                 "' (an id of skills.txt or a number from 0 to " +
                                 std::to_string(CharacterLayout::kSkills - 1) + ")");
@@ -220,9 +220,7 @@ Outcome applyCharacter(const CommandContext& context, SaveDocument& document, co
     CharacterStat stat;
     if (Outcome resolved = resolveStat(context.module, document, request, stat); !resolved)
         return named(request.source, resolved);
-    const std::string name = stat.field == CharacterStat::Field::Skill && stat.index < context.module.skills.Count()
-                                 ? context.module.skills.Name(stat.index)
-                                 : SaveDocument::statName(stat);
+    const std::string name = context.module.characterStatName(stat);
     char* end = nullptr;
     const double value = std::strtod(request.value.c_str(), &end);
     if (request.value.empty() || end != request.value.c_str() + request.value.size())
@@ -232,13 +230,8 @@ Outcome applyCharacter(const CommandContext& context, SaveDocument& document, co
     if (request.fromDocument && document.character().located() && before == value) return {};
     if (Status edited = document.setCharacterValue(stat, value); !edited)
         return named(request.source, Outcome::failure(edited));
-    if (stat.field == CharacterStat::Field::Skill && stat.index < context.module.skills.Count() &&
-        value > context.module.skills.maxLevel(stat.index))
-        if (Outcome judged = warnOrRefuse(context, request.source,
-                                          paths::shown(document.path()) + ": " + name + " " + request.value +
-                                              " is above the skill's highest level, " +
-                                              std::to_string(context.module.skills.maxLevel(stat.index)));
-            !judged)
+    if (const std::string doubt = context.module.characterEditDoubt(stat, value); !doubt.empty())
+        if (Outcome judged = warnOrRefuse(context, request.source, paths::shown(document.path()) + ": " + doubt); !judged)
             return judged;
     std::ostringstream text;
     text << name << ": " << document.characterValue(stat) << ", was " << before;

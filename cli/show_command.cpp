@@ -20,13 +20,8 @@ std::vector<int> shownSkills(const skilldb& skills)
 {
     std::vector<int> shown;
     for (int s = 0; s < CharacterLayout::kSkills; ++s)
-        if (skills.Count() == 0 || skills.inUse(s)) shown.push_back(s);
+        if (skills.shown(s)) shown.push_back(s);
     return shown;
-}
-
-std::string skillName(const skilldb& skills, int s)
-{
-    return s < skills.Count() ? skills.Name(s) : "skill " + std::to_string(s);
 }
 
 // "header": the save's header, null when it has none.
@@ -59,7 +54,7 @@ void addCharacter(Json& shown, const GameModule& module, const SaveDocument& doc
     for (int s : shownSkills(module.skills))
         skills.push_back({{"index", s},
                           {"id", s < module.skills.Count() ? Json(utf8(module.skills.Id(s))) : Json(nullptr)},
-                          {"name", utf8(skillName(module.skills, s))},
+                          {"name", utf8(module.skills.shownName(s))},
                           {"level", values.skills[static_cast<size_t>(s)]}});
     shown["character"] = {{"level", values.level},           {"gold", values.gold},
                           {"experience", values.experience}, {"hit_points", values.hitPoints},
@@ -86,7 +81,7 @@ void writeCharacterText(const CommandContext& context, const SaveDocument& docum
     context.out << "\nskills:";
     bool first = true;
     for (int s : shownSkills(context.module.skills)) {
-        context.out << (first ? " " : ", ") << skillName(context.module.skills, s) << ' '
+        context.out << (first ? " " : ", ") << context.module.skills.shownName(s) << ' '
                     << int {values.skills[static_cast<size_t>(s)]};
         first = false;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 namespace dv {
 namespace {
@@ -36,9 +37,33 @@ Status GameModule::loadCatalogues()
     Status status = items.Load(itemFile_);
     if (status) status = modifiers.Load(modifierFile_);
     if (status) status = troops.Load(troopFile_);
-    if (status && !skills.Load(kModules + name_ + "\\skills.txt")) skills = skilldb();
+    // skills.txt is read when the module has one; one that is there but cannot be read fails
+    // the module like the other catalogues, rather than leaving the skills unnamed unsaid.
+    if (status) {
+        const std::string skillFile = kModules + name_ + "\\skills.txt";
+        std::error_code missing;
+        if (std::filesystem::exists(paths::resolve(skillFile), missing))
+            status = skills.Load(skillFile);
+        else
+            skills = skilldb();
+    }
     cataloguesLoaded_ = status.ok();
     return status;
+}
+
+std::string GameModule::characterStatName(CharacterStat stat) const
+{
+    return stat.field == CharacterStat::Field::Skill ? skills.shownName(stat.index) : SaveDocument::statName(stat);
+}
+
+std::string GameModule::characterEditDoubt(CharacterStat stat, double value) const
+{
+    if (stat.field != CharacterStat::Field::Skill || stat.index >= skills.Count() || value <= skills.maxLevel(stat.index))
+        return {};
+    std::ostringstream text;
+    text << skills.shownName(stat.index) << ' ' << value << " is above the skill's highest level, "
+         << skills.maxLevel(stat.index);
+    return text.str();
 }
 
 std::string GameModule::languagesMask() const { return kModules + name_ + "\\languages\\*.*"; }

@@ -32,7 +32,8 @@ public:
     const std::string& modifierFile() const { return modifierFile_; }
     const std::string& troopFile() const { return troopFile_; }
 
-    // Reads items, modifiers and troops in that order, each only when the one before loaded.
+    // Reads items, modifiers and troops in that order, each only when the one before loaded,
+    // then skills.txt when the module has one.
     // The first failure, naming its file and the reason, or success.
     [[nodiscard]] Status loadCatalogues();
     bool cataloguesLoaded() const { return cataloguesLoaded_; }
@@ -74,11 +75,18 @@ public:
     std::string savePath(const std::string& save, std::string_view documents) const;
     std::string savePath(const std::string& save) const;
 
+    // A value of the character as the editor names it: "gold", "strength", a skill's name.
+    std::string characterStatName(CharacterStat stat) const;
+    // Why setting `stat` to `value` is doubtful though allowed: a skill above the highest
+    // level skills.txt gives it ("Trade 12 is above the skill's highest level, 10"); empty
+    // when it is not.
+    std::string characterEditDoubt(CharacterStat stat, double value) const;
+
     itemdb items;
     itemmodiferdb modifiers;
     trpdb troops;
-    // The module's skills.txt, read with the catalogues when it is there; without it (or when
-    // it cannot be read) the character's skills are shown by number.
+    // The module's skills.txt, read with the catalogues when it is there; without it the
+    // character's skills are shown by number.
     skilldb skills;
 
 private:

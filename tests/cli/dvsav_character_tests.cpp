@@ -79,6 +79,15 @@ TEST_F(DvsavCharacter, SkillNamesAreTranslatedLikeTheCatalogues)
     EXPECT_NE(text.out.find("skills: Commerce 1, Meneur 3, Skill_3 0"), std::string::npos) << text.out;
 }
 
+TEST_F(DvsavCharacter, ASkillFileThatCannotBeReadIsSaid)
+{
+    writeSave({});
+    writeFile(game_.module() / "skills.txt", "no count here\n");
+    const DvsavRun shown = run({"show", "sg00.sav"});
+    EXPECT_EQ(shown.exitCode, 1);
+    EXPECT_NE(shown.err.find("skills.txt"), std::string::npos) << shown.err;
+}
+
 TEST_F(DvsavCharacter, ACharacterThatIsNotLocatedIsShownWithItsReason)
 {
     SaveBuilder::Character character;
