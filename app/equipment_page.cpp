@@ -114,7 +114,7 @@ QString EquipmentPage::modifierToolTip(int row) const
     if (std::optional<ModifierFacts> facts = module.modifiers.facts(row))
         text += "\nPrice x " + fromQString(QString::number(facts->priceFactor, 'g', 3));
     const int item = ListBox_Item->currentRow();
-    if (item >= 0 && !modifierFits(module.items.facts(item), row)) text += "\n" + module.items.Name(item) + " does not take it";
+    if (item >= 0 && !modifierFits(module.items.facts(item), row)) text += "\n" + shownName(module.items.Name(item)) + " does not take it";
     return toQString(text);
 }
 

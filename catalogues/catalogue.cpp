@@ -34,7 +34,7 @@ bool Catalogue::matches(int32_t i, std::string_view text) const
 {
     if (!contains(i)) return false;
     const Entry& e = entry(i);
-    return containsIgnoringAsciiCase(e.id, text) || containsIgnoringAsciiCase(e.name, text);
+    return containsName(e.id, text) || containsName(e.name, text);
 }
 
 bool Catalogue::ApplyLanguage(const std::string& path, int* changed)

@@ -36,8 +36,8 @@ public:
     // The index of the first entry whose id is `id`, byte for byte; -1 when none.
     int32_t findId(std::string_view id) const;
 
-    // True when `text` is part of entry i's id or display name, ignoring ASCII letter case
-    // (platform/ascii.h): a filter for the lists. An empty text matches every entry; an index
+    // True when `text` is part of entry i's id or display name, ignoring ASCII letter case and
+    // taking "_" and " " alike (platform/ascii.h containsName): a filter for the lists. An empty text matches every entry; an index
     // outside the entries matches nothing.
     bool matches(int32_t i, std::string_view text) const;
 

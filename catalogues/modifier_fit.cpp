@@ -40,7 +40,7 @@ std::string modifierMisfitText(const itemdb& items, const itemmodiferdb& modifie
     if (modifierFits(items, item, modifier)) return {};
     std::string label = modifierLabel(modifiers, modifier);
     if (label.empty()) label = std::to_string(modifier);
-    return items.Name(item) + " does not take the modifier " + label;
+    return shownName(items.Name(item)) + " does not take the modifier " + label;
 }
 
 }  // namespace dv

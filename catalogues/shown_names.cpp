@@ -1,5 +1,9 @@
 #include "catalogues/shown_names.h"
 
+#include "platform/codepage.h"
+
+#include <algorithm>
+
 namespace dv {
 namespace {
 
@@ -8,7 +12,34 @@ constexpr std::string_view kIdPrefix = "imod_";
 
 bool isJoiner(char c) { return c == '_' || c == ' '; }
 
+constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";  // U+3000 in UTF-8
+
+std::string_view trimmedUtf8(std::string_view text)
+{
+    for (bool trimmed = true; trimmed && !text.empty();) {
+        trimmed = false;
+        if (text.front() == ' ') text.remove_prefix(1), trimmed = true;
+        else if (text.starts_with(kIdeographicSpace)) text.remove_prefix(kIdeographicSpace.size()), trimmed = true;
+        if (text.empty()) break;
+        if (text.back() == ' ') text.remove_suffix(1), trimmed = true;
+        else if (text.ends_with(kIdeographicSpace)) text.remove_suffix(kIdeographicSpace.size()), trimmed = true;
+    }
+    return text;
+}
+
+std::string shownUtf8(std::string utf8)
+{
+    std::replace(utf8.begin(), utf8.end(), '_', ' ');
+    return std::string(trimmedUtf8(utf8));
+}
+
 }  // namespace
+
+std::string shownName(std::string_view name)
+{
+    if (codepage::narrowIsUtf8()) return shownUtf8(std::string(name));
+    return codepage::utf8ToNarrow(shownUtf8(codepage::narrowToUtf8(name)));
+}
 
 std::string composeItemName(std::string_view modifierName, std::string_view itemName)
 {
@@ -27,8 +58,8 @@ std::string composeItemName(std::string_view modifierName, std::string_view item
 std::string shownItemName(const itemdb& items, const itemmodiferdb& modifiers, int32_t item, int32_t modifier)
 {
     if (item == -1) return std::string(kEmptySlotText);
-    if (modifier == 0) return items.Name(item);
-    return composeItemName(modifiers.Name(modifier), items.Name(item));
+    if (modifier == 0) return shownName(items.Name(item));
+    return shownName(composeItemName(modifiers.Name(modifier), items.Name(item)));
 }
 
 std::string modifierLabel(std::string_view modifierName, std::string_view modifierId)
@@ -45,9 +76,9 @@ std::string modifierLabel(std::string_view modifierName, std::string_view modifi
     const size_t first = label.find_first_not_of("_ ");
     if (first == std::string::npos) {
         if (modifierId.starts_with(kIdPrefix)) modifierId.remove_prefix(kIdPrefix.size());
-        return std::string(modifierId);
+        return shownName(modifierId);
     }
-    return label.substr(first, label.find_last_not_of("_ ") + 1 - first);
+    return shownName(label.substr(first, label.find_last_not_of("_ ") + 1 - first));
 }
 
 std::string modifierLabel(const itemmodiferdb& modifiers, int32_t i)

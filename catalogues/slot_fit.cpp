@@ -2,6 +2,7 @@
 
 #include "catalogues/equipment_slots.h"
 #include "catalogues/modifier_fit.h"
+#include "catalogues/shown_names.h"
 
 namespace dv {
 
@@ -23,7 +24,7 @@ std::string misfitText(const itemdb& items, int32_t item, int slot)
     if (item == -1) return {};
     const std::optional<ItemFacts> facts = items.facts(item);
     if (slotFit(facts, slot) != SlotFit::Misfit) return {};
-    return items.Name(item) + " is " + std::string(kindTextWithArticle(facts->kind)) + ", not " +
+    return shownName(items.Name(item)) + " is " + std::string(kindTextWithArticle(facts->kind)) + ", not " +
            std::string(equipmentSlot(slot)->wants);
 }
 

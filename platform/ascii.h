@@ -31,6 +31,17 @@ inline bool containsIgnoringAsciiCase(std::string_view text, std::string_view pa
            std::search(text.begin(), text.end(), part.begin(), part.end(), sameIgnoringAsciiCase) != text.end();
 }
 
+// Names: as containsIgnoringAsciiCase, with "_" and " " alike, so a filter typed as the game
+// shows a name ("great helm") finds the file's "Great_Helm", and one typed with underscores
+// finds it too.
+constexpr char nameFolded(char c) { return c == '_' ? ' ' : asciiLower(c); }
+
+inline bool containsName(std::string_view text, std::string_view part)
+{
+    const auto same = [](char a, char b) { return nameFolded(a) == nameFolded(b); };
+    return part.empty() || std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
+}
+
 // Byte order of the lowered texts (bytes compared unsigned).
 inline bool lessIgnoringAsciiCase(std::string_view a, std::string_view b)
 {

@@ -79,7 +79,7 @@ TEST(AddedPageTest, IsFilledFilteredRefreshedAndUndoneWithTheOthers)
 
     probe->putItemSevenIntoSlotZero();
     EXPECT_EQ(probe->savesShown, 2);
-    EXPECT_EQ(form.slotLabel(0)->text().toStdString(), "Item_7") << "the other pages show the edit";
+    EXPECT_EQ(form.slotLabel(0)->text().toStdString(), "Item 7") << "the other pages show the edit";
     EXPECT_EQ(form.StatusLine->text().toStdString(), "slot 0: item 7 (Ctrl+Z undoes)");
 
     QTest::keySequence(&form, QKeySequence(Qt::CTRL | Qt::Key_Z));

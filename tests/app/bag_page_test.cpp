@@ -64,9 +64,9 @@ TEST_F(BagPageTest, ListsTheNinetySixSlotsAndEditsThemWithUndo)
 {
     load("sg00.sav");
     ASSERT_EQ(bag.BagList->count(), 96);
-    EXPECT_EQ(bag.BagList->item(0)->text(), "0: Mod_2_Item_5 (3 left)");
+    EXPECT_EQ(bag.BagList->item(0)->text(), "0: Mod 2 Item 5 (3 left)");
     EXPECT_EQ(bag.BagList->item(1)->text(), "1: (empty)");
-    EXPECT_EQ(bag.BagList->item(7)->text(), "7: Item_9");
+    EXPECT_EQ(bag.BagList->item(7)->text(), "7: Item 9");
     EXPECT_EQ(bag.BagState->text(), "94 of 96 slots empty");
 
     // The item and modifier chosen on the equipment page go into the chosen bag slot.
@@ -74,7 +74,7 @@ TEST_F(BagPageTest, ListsTheNinetySixSlotsAndEditsThemWithUndo)
     form.ListBox_itemmodifer->setCurrentRow(4);
     bag.BagList->setCurrentRow(3);
     click(bag.Button_BagPut);
-    EXPECT_EQ(bag.BagList->item(3)->text(), "3: Mod_4_Item_12");
+    EXPECT_EQ(bag.BagList->item(3)->text(), "3: Mod 4 Item 12");
     EXPECT_EQ(state.document.bagContent(3), (SlotContent {12, 0, 4}));
     EXPECT_EQ(form.UnsavedMarker->text(), "1 unsaved change");
 
@@ -83,13 +83,13 @@ TEST_F(BagPageTest, ListsTheNinetySixSlotsAndEditsThemWithUndo)
     EXPECT_EQ(bag.BagList->item(0)->text(), "0: (empty)");
     bag.BagList->setCurrentRow(7);
     click(bag.Button_BagUp);
-    EXPECT_EQ(bag.BagList->item(6)->text(), "6: Item_9");
+    EXPECT_EQ(bag.BagList->item(6)->text(), "6: Item 9");
     EXPECT_EQ(bag.BagList->item(7)->text(), "7: (empty)");
 
     // Undo restores every byte of the bag, aux included.
     for (int step = 0; step < 3; ++step) QTest::keySequence(&form, QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(std::string(state.document.image().bytes()), original);
-    EXPECT_EQ(bag.BagList->item(0)->text(), "0: Mod_2_Item_5 (3 left)");
+    EXPECT_EQ(bag.BagList->item(0)->text(), "0: Mod 2 Item 5 (3 left)");
     EXPECT_EQ(form.UnsavedMarker->text(), "");
 
     // Written, only the edited record's item, aux and modifier bytes change.

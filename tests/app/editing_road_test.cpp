@@ -98,8 +98,8 @@ TEST_F(EditingRoadTest, ChooseLoadEditSaveChangesOnlyTheEditedFields)
     EXPECT_EQ(state.SavPath, "C:\\users\\me\\Documents\\Dremvale Savegames\\Vale\\sg00.sav");
     EXPECT_TRUE(form.Button_Save->isEnabled());
     EXPECT_EQ(status(), "Loaded sg00.sav: 9 slots, 4 stacks");
-    EXPECT_EQ(slotCaption(0), "Item_1") << "the plain modifier shows the item alone";
-    EXPECT_EQ(slotCaption(8), "Mod_8_Item_9");
+    EXPECT_EQ(slotCaption(0), "Item 1") << "the plain modifier shows the item alone";
+    EXPECT_EQ(slotCaption(8), "Mod 8 Item 9");
     EXPECT_EQ(partyLines(), (QStringList {"Troop_3*10", "Troop_7*25", "Troop_12*5", "0*1"}));
     EXPECT_EQ(form.Inparty_trp_list->currentRow(), 0);
 
@@ -107,7 +107,7 @@ TEST_F(EditingRoadTest, ChooseLoadEditSaveChangesOnlyTheEditedFields)
     clickRow(form.ListBox_Item, 5);
     clickRow(form.ListBox_itemmodifer, 3);
     click(form.Button_weapon2);
-    EXPECT_EQ(slotCaption(1), "Mod_3_Item_5");
+    EXPECT_EQ(slotCaption(1), "Mod 3 Item 5");
 
     // Stack 2 takes troop 9, 25 of them.
     form.TrpcountSlider->setValue(25);
@@ -321,7 +321,7 @@ TEST_F(EditingRoadTest, AFailedLoadKeepsTheImageAndSavingWritesItsOwnFile)
     EXPECT_EQ(questions.questions().size(), 1u);
     EXPECT_NE(status().find("sg01.sav: file not found"), std::string::npos) << status();
     EXPECT_NE(status().find("still editing sg00.sav"), std::string::npos) << status();
-    EXPECT_EQ(slotCaption(0), "Item_7");
+    EXPECT_EQ(slotCaption(0), "Item 7");
     click(form.Button_Save);
     EXPECT_FALSE(fs::exists(mini.saveFolder() / "sg01.sav"));
     SaveBuilder again = standardSave();

@@ -95,7 +95,7 @@ TEST_F(EditsTest, UndoAndRedoPutBackExactlyWhatWasThere)
 
     putIntoSlot(form.Button_head, 7, 2);
     EXPECT_EQ(state.document.slotItem(4), 7);
-    EXPECT_NE(status().find("head: Mod_2_Item_7 (was Mod_4_Item_5)"), std::string::npos) << status();
+    EXPECT_NE(status().find("head: Mod 2 Item 7 (was Mod 4 Item 5)"), std::string::npos) << status();
     EXPECT_EQ(marker(), "1 unsaved change");
 
     clickRow(form.TrpList, 9);

@@ -165,15 +165,15 @@ TEST_F(FindItemsTest, MisfitsAreMarkedAndTold)
     EXPECT_TRUE(form.Button_head->misfit());
     EXPECT_TRUE(form.Button_horse->misfit());
     EXPECT_FALSE(form.Button_body->misfit());
-    EXPECT_NE(form.Button_head->toolTip().toStdString().find("Hill_Pony is a horse, not head armour"), std::string::npos)
+    EXPECT_NE(form.Button_head->toolTip().toStdString().find("Hill Pony is a horse, not head armour"), std::string::npos)
         << form.Button_head->toolTip().toStdString();
-    EXPECT_NE(form.Button_horse->toolTip().toStdString().find("Long_Sword does not take the modifier Thick"),
+    EXPECT_NE(form.Button_horse->toolTip().toStdString().find("Long Sword does not take the modifier Thick"),
               std::string::npos)
         << form.Button_horse->toolTip().toStdString();
 
     // Names as the game shows them.
-    EXPECT_EQ(form.Button_weapon1->text(), "Tempered_Long_Sword");
-    EXPECT_EQ(form.Button_head->text(), "Hill_Pony");
+    EXPECT_EQ(form.Button_weapon1->text(), "Tempered Long Sword");
+    EXPECT_EQ(form.Button_head->text(), "Hill Pony");
     EXPECT_EQ(form.Button_weapon2->text(), "(empty)");
 
     // The window still lets the user put any item anywhere, and says what is odd about it.
@@ -181,20 +181,20 @@ TEST_F(FindItemsTest, MisfitsAreMarkedAndTold)
     click(form.Button_body);
     EXPECT_EQ(state.document.slotItem(5), 3);
     EXPECT_TRUE(form.Button_body->misfit());
-    EXPECT_NE(status().find("Hill_Pony is a horse, not body armour"), std::string::npos) << status();
+    EXPECT_NE(status().find("Hill Pony is a horse, not body armour"), std::string::npos) << status();
 
     // Putting a fitting item there clears the mark.
     clickRow(form.ListBox_Item, 2);
     clickRow(form.ListBox_itemmodifer, 3);
     click(form.Button_head);
     EXPECT_FALSE(form.Button_head->misfit());
-    EXPECT_EQ(form.Button_head->text(), "Thick_Nasal_Helm");
+    EXPECT_EQ(form.Button_head->text(), "Thick Nasal Helm");
 }
 
 TEST_F(FindItemsTest, ALongCaptionShrinksToShowWholeWords)
 {
     SlotLabel* body = form.Button_body;
-    EXPECT_EQ(body->text(), "Gilded_Plate_and_Chain_Harness_of_the_Vale");
+    EXPECT_EQ(body->text(), "Gilded Plate and Chain Harness of the Vale");
     EXPECT_LT(body->captionPixelSize(), form.Button_weapon1->captionPixelSize());
     EXPECT_GE(body->captionPixelSize(), 8);
 }
@@ -244,7 +244,7 @@ TEST_F(FindItemsTest, CatalogueRowsTellTheirIdAndFactsWhenPointedAt)
     };
     const Case cases[] = {
         {form.ListBox_Item, 1, {"itm_long_sword", "150"}},
-        {form.ListBox_itemmodifer, 3, {"imod_thick", "Price x 1.2", "Long_Sword does not take it"}},
+        {form.ListBox_itemmodifer, 3, {"imod_thick", "Price x 1.2", "Long Sword does not take it"}},
         {form.TrpList, 3, {"trp_3"}},
     };
     for (const Case& c : cases) {

@@ -141,7 +141,7 @@ TEST_F(CatalogueLanguageTest, AMissingModifierFileIsNamedAndTheOthersAreTranslat
     EXPECT_EQ(form.ListBox_Item->item(3)->text(), QString::fromUtf8("Bärenfell"));
     EXPECT_EQ(form.TrpList->item(3)->text(), QString::fromUtf8("Bogenschütze"));
     EXPECT_EQ(form.ListBox_itemmodifer->item(0)->text(), "0") << "modifier 0 is emptied, so the list shows its id without imod_";
-    EXPECT_EQ(form.ListBox_itemmodifer->item(1)->text(), "Mod_1");
+    EXPECT_EQ(form.ListBox_itemmodifer->item(1)->text(), "Mod 1");
     EXPECT_EQ(form.ListBox_Item->currentRow(), -1) << "a refilled list has nothing chosen";
     EXPECT_FALSE(form.Button_Language->isEnabled());
     const std::string status = form.StatusLine->text().toStdString();
@@ -195,7 +195,7 @@ TEST_F(CatalogueLanguageTest, SwitchingAfterALoadRefreshesTheSlotsAndTheParty)
     form.Sav_List->reread();
     clickEntry(form.Sav_List, "sg00.sav");
     click(form.Button_Load);
-    EXPECT_EQ(form.Button_weapon1->text(), "Mod_1_Item_3");
+    EXPECT_EQ(form.Button_weapon1->text(), "Mod 1 Item 3");
 
     game.makeFile(langFile("de", "item_kinds.csv"), "itm_3|Bärenfell\n");
     game.makeFile(langFile("de", "item_modifiers.csv"), "imod_1|Rostig\n");

@@ -1,5 +1,5 @@
 // Filtering the lists: an entry matches a text found in its id or its display name,
-// ignoring ASCII letter case, byte for byte otherwise.
+// ignoring ASCII letter case and taking "_" and " " alike, byte for byte otherwise.
 #include "catalogue_test_support.h"
 
 #include "platform/ascii.h"
@@ -55,6 +55,11 @@ TEST(CatalogueFilter, MatchesIdsAndNamesInEveryCatalogue)
         EXPECT_EQ(matching(catalogue, "LONG_b"), (Found{1}));
         EXPECT_EQ(matching(catalogue, "itm_axe"), (Found{2}));
         EXPECT_EQ(matching(catalogue, "m_a"), (Found{2}));  // inside the id only
+        // As the game shows names: a space finds an underscore and the other way round.
+        EXPECT_EQ(matching(catalogue, "long sword"), (Found{0}));
+        EXPECT_EQ(matching(catalogue, "Long Bow"), (Found{1}));
+        EXPECT_EQ(matching(catalogue, "itm ls"), (Found{0}));
+        EXPECT_EQ(matching(catalogue, "long  sword"), (Found{}));
         EXPECT_EQ(matching(catalogue, ""), (Found{0, 1, 2}));
         EXPECT_EQ(matching(catalogue, "sword bow"), (Found{}));
         EXPECT_FALSE(catalogue.matches(-1, ""));

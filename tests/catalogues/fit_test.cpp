@@ -92,11 +92,11 @@ TEST(SlotFit, CatalogueItemsAndTheSentenceForAMisfit)
         const char* text;
     };
     const Case cases[] = {
-        {0, 4, "Hill_Pony is a horse, not head armour"},
-        {0, 0, "Hill_Pony is a horse, not a weapon"},
-        {0, 6, "Hill_Pony is a horse, not foot armour"},
-        {1, 8, "Bodkin_Arrows is arrows, not a horse"},
-        {1, 5, "Bodkin_Arrows is arrows, not body armour"},
+        {0, 4, "Hill Pony is a horse, not head armour"},
+        {0, 0, "Hill Pony is a horse, not a weapon"},
+        {0, 6, "Hill Pony is a horse, not foot armour"},
+        {1, 8, "Bodkin Arrows is arrows, not a horse"},
+        {1, 5, "Bodkin Arrows is arrows, not body armour"},
         {1, 3, ""},   // fits
         {0, 8, ""},   // fits
         {2, 8, ""},   // facts unknown
@@ -133,10 +133,10 @@ TEST(ModifierFit, CatalogueItemsAndTheSentenceForAModifierTheItemDoesNotTake)
         const char* text;
     };
     const Case cases[] = {
-        {0, 1, false, "Hill_Pony does not take the modifier Lame"},
-        {0, 3, false, "Hill_Pony does not take the modifier odd"},  // nothing but "%s": the id
-        {0, -56, false, "Hill_Pony does not take the modifier -56"},  // outside: its number
-        {0, 40, false, "Hill_Pony does not take the modifier 40"},
+        {0, 1, false, "Hill Pony does not take the modifier Lame"},
+        {0, 3, false, "Hill Pony does not take the modifier odd"},  // nothing but "%s": the id
+        {0, -56, false, "Hill Pony does not take the modifier -56"},  // outside: its number
+        {0, 40, false, "Hill Pony does not take the modifier 40"},
         {0, 0, true, ""},
         {0, 2, true, ""},
         {1, 1, true, ""},   // facts unknown
@@ -183,24 +183,24 @@ TEST(SlotProblems, WindowAndDvsavWordEveryCaseAlike)
         const char* sentence;
     };
     const Case cases[] = {
-        {"helmet, stored modifier 200", 1, 200, 4, "", "Nasal_Helm does not take the modifier -56",
-         "Nasal_Helm does not take the modifier -56"},
-        {"helmet, stored modifier 255", 1, 255, 4, "", "Nasal_Helm does not take the modifier -1",
-         "Nasal_Helm does not take the modifier -1"},
+        {"helmet, stored modifier 200", 1, 200, 4, "", "Nasal Helm does not take the modifier -56",
+         "Nasal Helm does not take the modifier -56"},
+        {"helmet, stored modifier 255", 1, 255, 4, "", "Nasal Helm does not take the modifier -1",
+         "Nasal Helm does not take the modifier -1"},
         {"helmet, modifier it takes", 1, 1, 4, "", "", ""},
-        {"helmet, modifier past the catalogue", 1, 40, 4, "", "Nasal_Helm does not take the modifier 40",
-         "Nasal_Helm does not take the modifier 40"},
+        {"helmet, modifier past the catalogue", 1, 40, 4, "", "Nasal Helm does not take the modifier 40",
+         "Nasal Helm does not take the modifier 40"},
         {"helmet, modifier past the bits", 1, 100, 4, "", "", ""},
-        {"horse on the head, modifier it does not take", 0, 1, 4, "Hill_Pony is a horse, not head armour",
-         "Hill_Pony does not take the modifier Lame",
-         "Hill_Pony is a horse, not head armour; Hill_Pony does not take the modifier Lame"},
-        {"horse as a weapon, plain", 0, 0, 0, "Hill_Pony is a horse, not a weapon", "",
-         "Hill_Pony is a horse, not a weapon"},
-        {"helmet on the horse, stored modifier 200", 1, 200, 8, "Nasal_Helm is head armour, not a horse",
-         "Nasal_Helm does not take the modifier -56",
-         "Nasal_Helm is head armour, not a horse; Nasal_Helm does not take the modifier -56"},
-        {"no facts, stored modifier 200", 2, 200, 4, "", "Odd_Thing does not take the modifier -56",
-         "Odd_Thing does not take the modifier -56"},
+        {"horse on the head, modifier it does not take", 0, 1, 4, "Hill Pony is a horse, not head armour",
+         "Hill Pony does not take the modifier Lame",
+         "Hill Pony is a horse, not head armour; Hill Pony does not take the modifier Lame"},
+        {"horse as a weapon, plain", 0, 0, 0, "Hill Pony is a horse, not a weapon", "",
+         "Hill Pony is a horse, not a weapon"},
+        {"helmet on the horse, stored modifier 200", 1, 200, 8, "Nasal Helm is head armour, not a horse",
+         "Nasal Helm does not take the modifier -56",
+         "Nasal Helm is head armour, not a horse; Nasal Helm does not take the modifier -56"},
+        {"no facts, stored modifier 200", 2, 200, 4, "", "Odd Thing does not take the modifier -56",
+         "Odd Thing does not take the modifier -56"},
         {"empty slot, stored modifier 200", -1, 200, 4, "", "", ""},
     };
     for (const Case& c : cases) {

@@ -15,6 +15,31 @@ using test::TempFolder;
 constexpr std::string_view kCrackedZh = "\xE5\xBC\x80 \xE8\xA3\x82 \xE7\x9A\x84 %s";
 constexpr std::string_view kLongSwordZh = "\xE9\x95\xBF\xE5\x89\x91";
 
+TEST(ShownNames, UnderscoresShowAsSpacesAndSpacesAtTheEndsGo)
+{
+    struct Case {
+        const char* narrowSet;
+        std::string name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"UTF-8", "Great_Helm", "Great Helm"},
+        {"UTF-8", "_Great__Helm_", "Great  Helm"},
+        {"UTF-8", "  Helm \t", "Helm \t"},  // only spaces are trimmed
+        {"UTF-8", "\xE3\x80\x80" + std::string(kLongSwordZh) + " \xE3\x80\x80", std::string(kLongSwordZh)},
+        {"UTF-8", "\xE3\x80\x80", ""},
+        {"UTF-8", "", ""},
+        // CP936: "\xA1\xA1" is the ideographic space; "\x81\x5F" one character whose second byte
+        // is "_", which stays as it is.
+        {"CP936", "\xA1\xA1\x81\x5F_\xB3\xA4\xA1\xA1 ", "\x81\x5F \xB3\xA4"},
+        {"CP1252", "Ep\xE9""e_longue ", "Ep\xE9""e longue"},
+    };
+    for (const Case& c : cases) {
+        test::NarrowSetScope set(c.narrowSet);
+        EXPECT_EQ(shownName(c.name), c.expected) << c.narrowSet << " " << c.name;
+    }
+}
+
 TEST(ShownNames, ComposeTheModifierNameWithTheItemName)
 {
     struct Case {
@@ -52,13 +77,13 @@ TEST(ShownNames, SlotsShowTheirItemWithTheirModifier)
         std::string expected;
     };
     const Case english[] = {
-        {0, 1, "Tempered_Long_Sword"},
-        {1, 2, "Cracked_Axe"},
-        {0, 0, "Long_Sword"},  // plain: the item's name alone, whatever modifier 0 is called
+        {0, 1, "Tempered Long Sword"},
+        {1, 2, "Cracked Axe"},
+        {0, 0, "Long Sword"},  // plain: the item's name alone, whatever modifier 0 is called
         {-1, 0, "(empty)"},
         {-1, 2, "(empty)"},
-        {5, 1, "Tempered_????item5"},
-        {0, 40, "????imod40_Long_Sword"},
+        {5, 1, "Tempered ????item5"},
+        {0, 40, "????imod40 Long Sword"},
     };
     for (const Case& c : english) EXPECT_EQ(shownItemName(items, modifiers, c.item, c.modifier), c.expected);
 
@@ -80,8 +105,8 @@ TEST(ShownNames, ModifierLabelsDropThePlaceholderAndItsJoiner)
     const Case cases[] = {
         {"Cracked_%s", "imod_cracked", "Cracked"},
         {"%s of Doom", "imod_doom", "of Doom"},
-        {"%s_of_Doom", "imod_doom", "of_Doom"},
-        {"Very_%s_Cracked", "imod_x", "Very_Cracked"},
+        {"%s_of_Doom", "imod_doom", "of Doom"},
+        {"Very_%s_Cracked", "imod_x", "Very Cracked"},
         {std::string(kCrackedZh), "imod_cracked", "\xE5\xBC\x80 \xE8\xA3\x82 \xE7\x9A\x84"},
         {"Cracked", "imod_cracked", "Cracked"},
         {"%s", "imod_plain", "plain"},

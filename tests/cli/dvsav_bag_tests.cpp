@@ -80,9 +80,9 @@ TEST_F(DvsavBag, ShowJsonHoldsAll96SlotsWithNames)
         int aux;
     };
     const Case cases[] = {
-        {0, 1, "Long_Sword", 1, "Rusty_%s", "Rusty_Long_Sword", 30},
+        {0, 1, "Long_Sword", 1, "Rusty_%s", "Rusty Long Sword", 30},
         {1, -1, "0", 0, "%s", "(empty)", 0},
-        {2, 3, "Courser", 2, "Fine_%s", "Fine_Courser", 0},
+        {2, 3, "Courser", 2, "Fine_%s", "Fine Courser", 0},
         {95, -1, "0", 0, "%s", "(empty)", 0},
     };
     for (const Case& c : cases) {
@@ -104,8 +104,8 @@ TEST_F(DvsavBag, ShowTextListsTheUsedSlots)
     DvsavRun shown = run({"show", "sg01.sav"});
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
     EXPECT_NE(shown.out.find("bag: 2 of 96 slots used\n"
-                             "bag 0: Rusty_Long_Sword (item 1, modifier 1, aux 30)\n"
-                             "bag 2: Fine_Courser (item 3, modifier 2)\n"),
+                             "bag 0: Rusty Long Sword (item 1, modifier 1, aux 30)\n"
+                             "bag 2: Fine Courser (item 3, modifier 2)\n"),
               std::string::npos)
         << shown.out;
     EXPECT_EQ(shown.out.find("bag 1:"), std::string::npos) << shown.out;
@@ -155,10 +155,10 @@ TEST_F(DvsavBag, EditBagChangesOnlyItsRecordsWithTheOtherEdits)
     putLe32(expected, head, 2);
     expected[head + 4] = expected[head + 5] = expected[head + 7] = 0;
     EXPECT_EQ(readFile(save("sg01.sav")), expected);
-    EXPECT_NE(edited.out.find("bag 0: (empty), was Rusty_Long_Sword (item 1, modifier 1, aux 30)"),
+    EXPECT_NE(edited.out.find("bag 0: (empty), was Rusty Long Sword (item 1, modifier 1, aux 30)"),
               std::string::npos)
         << edited.out;
-    EXPECT_NE(edited.out.find("bag 7: Heavy_Courser (item 3, modifier 3), was (empty)"),
+    EXPECT_NE(edited.out.find("bag 7: Heavy Courser (item 3, modifier 3), was (empty)"),
               std::string::npos)
         << edited.out;
     EXPECT_EQ(game_.GameFiles::othersInSaveFolder("sg01.sav").size(), 3u) << "sg00, sg02 and one backup";
@@ -217,8 +217,8 @@ TEST_F(DvsavBag, AddFillsTheFirstEmptySlotsOrWritesNothing)
     std::string expected = bytes_;
     for (int r : {1, 3, 4}) expected = withBag(expected, r, 1, 2);
     EXPECT_EQ(readFile(save("sg01.sav")), expected);
-    for (const char* line : {"bag 1: Fine_Long_Sword (item 1, modifier 2) (was empty)\n",
-                             "bag 4: Fine_Long_Sword (item 1, modifier 2) (was empty)\n", "backup: "})
+    for (const char* line : {"bag 1: Fine Long Sword (item 1, modifier 2) (was empty)\n",
+                             "bag 4: Fine Long Sword (item 1, modifier 2) (was empty)\n", "backup: "})
         EXPECT_NE(added.out.find(line), std::string::npos) << added.out;
     EXPECT_EQ(added.out.find("bag 5:"), std::string::npos) << added.out;
 

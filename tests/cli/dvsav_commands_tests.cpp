@@ -233,11 +233,11 @@ TEST(DvsavShow, JsonHoldsSlotsPartyAndNames)
         {0, "weapon1", 1, sword, 1, std::string(DvsavGame::kRustyXx), sword + " rouill\xC3\xA9", true, true},
         // Outside the catalogues: facts unknown, so nothing is marked.
         {1, "weapon2", 101, "????item101", 0x21, "????imod33", "????imod33 ????item101", true, true},
-        {2, "weapon3", 1, sword, 2, "Fine_%s", "Fine_" + sword, true, false},
+        {2, "weapon3", 1, sword, 2, "Fine_%s", "Fine " + sword, true, false},
         // Byte 200 read as signed: no modifier has a negative index.
         {4, "head", 2, std::string(DvsavGame::kHelmXx), -56, "????imod-56",
          "????imod-56 " + std::string(DvsavGame::kHelmXx), true, false},
-        {5, "body", 3, "Courser", 2, "Fine_%s", "Fine_Courser", false, true},
+        {5, "body", 3, "Courser", 2, "Fine_%s", "Fine Courser", false, true},
         {8, "horse", -1, "0", 0, "", "(empty)", true, true},
     };
     for (const SlotCase& c : slotCases) {
@@ -272,7 +272,7 @@ TEST(DvsavShow, TextShowsSlotsAndPartyLines)
     DvsavGame game;
     DvsavRun run = runDvsav(game.with({"show", "sg00.sav"}), game.root());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const char* line : {"slot 0 weapon1: Rusty_Long_Sword (item 1, modifier 1)\n", "slot 8 horse: (empty)\n",
+    for (const char* line : {"slot 0 weapon1: Rusty Long Sword (item 1, modifier 1)\n", "slot 8 horse: (empty)\n",
                              "party: 3 stacks\n", "stack 0: Peasant*10 (troop 1)\n", "stack 2: Vale_Knight*5 (troop 3)\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     EXPECT_EQ(readFile(game.savePath()), game.saveBytes());

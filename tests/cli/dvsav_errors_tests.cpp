@@ -96,7 +96,7 @@ const ErrorCase kErrorCases[] = {
      {"Modules/Vale/troops.txt: troop 4 is out of the catalogue"}},
     {"unknown item id", {"set-slot", "sg00.sav", "head", "itm_vale_crown"}, 1, {"item_kinds1.txt: no item has the id 'itm_vale_crown'"}},
     {"strict misfit", {"set-slot", "sg00.sav", "horse", "itm_nasal_helm", "--strict"}, 1,
-     {kSave + ": slot 8 horse: Nasal_Helm is head armour, not a horse (--strict: nothing written)"}},
+     {kSave + ": slot 8 horse: Nasal Helm is head armour, not a horse (--strict: nothing written)"}},
     {"unknown modifier id", {"set-slot", "sg00.sav", "head", "1", "imod_shiny"}, 1, {"no modifier has the id 'imod_shiny'"}},
     {"unknown troop id", {"set-stack", "sg00.sav", "0", "trp_captive_noble", "5"}, 1, {"troops.txt: no troop has the id 'trp_captive_noble'"}},
     // A malformed number and one out of range get the same status and name the value.

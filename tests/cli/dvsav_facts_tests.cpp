@@ -171,13 +171,13 @@ TEST(DvsavShowMarks, TextShowsNamesAsTheGameDoesAndMarksWhatDoesNotFit)
     DvsavRun run = runDvsav(game.with({"show", "sg00.sav"}), game.root());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const char* const lines[] = {
-        "slot 0 weapon1: Rusty_Long_Sword (item 1, modifier 1)\n",
+        "slot 0 weapon1: Rusty Long Sword (item 1, modifier 1)\n",
         "slot 1 weapon2: ????imod33 ????item101 (item 101, modifier 33)\n",
-        "slot 2 weapon3: Fine_Long_Sword (item 1, modifier 2)  "
-        "[modifier does not fit: Long_Sword does not take the modifier Fine]\n",
-        "slot 4 head: ????imod-56_Nasal_Helm (item 2, modifier -56)  "
-        "[modifier does not fit: Nasal_Helm does not take the modifier -56]\n",
-        "slot 5 body: Fine_Courser (item 3, modifier 2)  [does not fit: Courser is a horse, not body armour]\n",
+        "slot 2 weapon3: Fine Long Sword (item 1, modifier 2)  "
+        "[modifier does not fit: Long Sword does not take the modifier Fine]\n",
+        "slot 4 head: ????imod-56 Nasal Helm (item 2, modifier -56)  "
+        "[modifier does not fit: Nasal Helm does not take the modifier -56]\n",
+        "slot 5 body: Fine Courser (item 3, modifier 2)  [does not fit: Courser is a horse, not body armour]\n",
         "slot 8 horse: (empty)\n",
     };
     for (const char* line : lines) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
@@ -202,7 +202,7 @@ TEST(DvsavSlotJudgement, AMisfitIsWrittenWithAWarningOrRefusedWhenStrict)
     ASSERT_EQ(warned.exitCode, 0) << warned.err;
     EXPECT_EQ(warned.err, "dvsav: warning: " + sentence + "\n");
     EXPECT_EQ(readFile(game.savePath()), game.withSlot(4, 3, 1));
-    EXPECT_NE(warned.out.find("slot 4 head: Rusty_Courser (item 3, modifier 1), was ????imod-56_Nasal_Helm"),
+    EXPECT_NE(warned.out.find("slot 4 head: Rusty Courser (item 3, modifier 1), was ????imod-56 Nasal Helm"),
               std::string::npos)
         << warned.out;
 }
@@ -243,7 +243,7 @@ TEST(DvsavSlotJudgement, StrictEditNamesTheEditAndWritesNoneOfTheBatch)
                             game.root());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "dvsav: --slot weapon1=itm_long_sword:imod_fine: " + game.savePath().string() +
-                           ": slot 0 weapon1: Long_Sword does not take the modifier Fine (--strict: nothing written)\n");
+                           ": slot 0 weapon1: Long Sword does not take the modifier Fine (--strict: nothing written)\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(readFile(game.savePath()), game.saveBytes());
     EXPECT_TRUE(game.othersInSaveFolder().empty());

@@ -92,7 +92,7 @@ TEST_F(FindingTheGameTest, WithoutGameTheOneFoundIsUsed)
 {
     DvsavRun run = dvsav({"--module", "Vale", "--documents", fixture.documents().string(), "show", "sg00.sav"}, outside);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("slot 0 weapon1: Rusty_Long_Sword (item 1, modifier 1)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("slot 0 weapon1: Rusty Long Sword (item 1, modifier 1)"), std::string::npos) << run.out;
 }
 
 TEST_F(FindingTheGameTest, SeveralFoundAreNamedAndNothingRuns)

@@ -135,7 +135,7 @@ TEST_F(InstallTest, InstalledProgramsFindTheirDataAndRunOnTheDemoGame)
     ProcessRun show = run(quoted(prefix / "bin/dvsav") + " --game " + quoted(kDemoGame) + " --documents " +
                    quoted(kDemoDocuments) + " --module Vale show sg00.sav");
     EXPECT_EQ(show.status, 0) << show.output;
-    EXPECT_NE(show.output.find("slot 0 weapon1: Balanced_Long_Sword (item 2, modifier 13)"), std::string::npos) << show.output;
+    EXPECT_NE(show.output.find("slot 0 weapon1: Balanced Long Sword (item 2, modifier 13)"), std::string::npos) << show.output;
 
     // Moved elsewhere, the programs look beside their new place and say that nothing is there.
     fs::create_directories(prefix / "moved/bin");

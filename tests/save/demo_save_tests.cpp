@@ -277,9 +277,9 @@ TEST(DemoSaveContents, Sg00OfValeHoldsTheCompanyOnTheRoad)
     ASSERT_EQ(image.IndexParty(vale.troops.Count()), 8);
 
     // As the game names them: the modifier's "%s" takes the item's name.
-    const std::vector<std::string> slots = {"Balanced_Long_Sword", "Thick_Kite_Shield",       "Hunting_Bow",
-                                            "Arrows",              "Rusty_Nasal_Helm",        "Mail_Hauberk",
-                                            "Well_Made_Leather_Boots", "(empty)",             "Spirited_Courser"};
+    const std::vector<std::string> slots = {"Balanced Long Sword", "Thick Kite Shield",       "Hunting Bow",
+                                            "Arrows",              "Rusty Nasal Helm",        "Mail Hauberk",
+                                            "Well Made Leather Boots", "(empty)",             "Spirited Courser"};
     for (int k = 0; k < Dvsavfile::kEditableSlots; ++k)
         EXPECT_EQ(shownItemName(vale.items, vale.modifiers, image.slotItem(k), image.slotModifier(k)),
                   slots[static_cast<size_t>(k)])
@@ -396,7 +396,7 @@ TEST(DemoSaveContents, OnlyTheDescribedSlotsAreMarked)
     const Case cases[] = {
         {kDemoSaves[0], {}},  // Vale/sg00
         {kDemoSaves[1],       // Vale/sg01
-         {{2, "", "Crossbow does not take the modifier Tempered"}, {4, "Steppe_Pony is a horse, not head armour", ""}}},
+         {{2, "", "Crossbow does not take the modifier Tempered"}, {4, "Steppe Pony is a horse, not head armour", ""}}},
         {kDemoSaves[2], {}},  // Trial/sg00
     };
     for (const Case& c : cases) {
