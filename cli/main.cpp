@@ -2,6 +2,7 @@
 #include "cli/dvsav.h"
 #include "platform/program_data.h"
 #include "platform/command_line.h"
+#include "platform/file_io.h"
 
 #include <clocale>
 #include <iostream>
@@ -13,5 +14,7 @@ int main(int argc, char* argv[])
     // reads the same in every language, and the other categories' files are never loaded.
     std::setlocale(LC_CTYPE, "");
     dv::setProgramDataFolder(dv::findProgramData(dv::executablePath()));
+    // A command runs for a moment: the files it reads are mapped rather than copied.
+    dv::mapWholeFiles(true);
     return dv::cli::runDvsav(dv::commandLineArguments(argc, argv), std::cout, std::cerr);
 }

@@ -103,6 +103,8 @@ void Languagedb::index()
     entries_.clear();
     firstEntry_.clear();
     if (!text_) return;
+    // One entry a line: the line ends counted first, so the entries are placed once.
+    entries_.reserve(static_cast<size_t>(std::count(text_->begin(), text_->end(), '\n')) + 1);
     forEachLine(*text_, [&](std::string_view line) {
         LanguageEntry entry;
         if (const size_t bar = line.find(kKeyTextSeparator); bar == std::string_view::npos) {

@@ -15,6 +15,8 @@ namespace {
 // takes few reads, small beside any save.
 constexpr size_t kPieceBytes = size_t {1} << 20;
 
+bool mapsWholeFiles = false;
+
 // Opens `file` and takes its stamp (without its digest).
 Status openAndDescribe(const std::filesystem::path& file, const std::string& shownName, system_file::File& opened,
                        FileStamp& stamp)
@@ -26,41 +28,44 @@ Status openAndDescribe(const std::filesystem::path& file, const std::string& sho
     return Status::success();
 }
 
-// Reads `file` whole into `bytes` (a std::string or a std::vector<char>): the buffer is
-// sized once from the file's stamp, with one byte more, so that the read that finds the end
-// has room and a file that grew since shows by filling it (it, or one with no size, such as a
-// pipe, then moves to a larger buffer).
-template <typename Bytes>
-Status readFrom(const std::filesystem::path& file, const std::string& shownName, Bytes& bytes, FileStamp* stamp,
-                StampDigest digest)
+// Reads `opened` to its end into a buffer sized once from its stamp's size, with one byte
+// more, so that the read that finds the end has room, and a file that grew since shows by
+// filling it (it, or one with no size, such as a pipe, then moves to a larger buffer). The
+// buffer is not zero-filled first: the read writes every byte that is kept.
+std::error_code readToEnd(system_file::File& opened, uintmax_t size, std::unique_ptr<char[]>& bytes, size_t& filled)
 {
-    system_file::File opened;
-    FileStamp read;
-    if (Status ready = openAndDescribe(file, shownName, opened, read); !ready) return ready;
-
-    Bytes content;
-    content.reserve(static_cast<size_t>(read.size) + 1);
-    system_file::adviseLargePages({content.data(), content.capacity()});
-    content.resize(static_cast<size_t>(read.size) + 1);
-    size_t size = 0;
+    size_t capacity = static_cast<size_t>(size) + 1;
+    std::unique_ptr<char[]> content = std::make_unique_for_overwrite<char[]>(capacity);
+    system_file::adviseLargePages({content.get(), capacity});
+    filled = 0;
     for (;;) {
-        if (size == content.size()) content.resize(std::max(content.size() * 2, kPieceBytes));
+        if (filled == capacity) {
+            capacity = std::max(capacity * 2, kPieceBytes);
+            std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(capacity);
+            std::memcpy(larger.get(), content.get(), filled);
+            content = std::move(larger);
+        }
         size_t got = 0;
-        if (std::error_code error = system_file::read(opened, std::span(content).subspan(size), got))
-            return Status::failure(shownName, "read error: " + system_file::reasonFor(error));
+        if (std::error_code error = system_file::read(opened, {content.get() + filled, capacity - filled}, got))
+            return error;
         if (got == 0) break;
-        size += got;
-    }
-    content.resize(size);
-    if (stamp) {
-        *stamp = read;
-        if (digest == StampDigest::WithContent) stamp->contentDigest = contentDigest({content.data(), size});
+        filled += got;
     }
     bytes = std::move(content);
-    return Status::success();
+    return {};
 }
 
 }  // namespace
+
+void mapWholeFiles(bool map) { mapsWholeFiles = map; }
+
+void UnmapFile::operator()(char* bytes) const { system_file::unmap(bytes, size); }
+
+FileBytes::FileBytes(std::string_view bytes)
+    : read_(std::make_unique_for_overwrite<char[]>(bytes.size())), size_(bytes.size())
+{
+    if (!bytes.empty()) std::memcpy(read_.get(), bytes.data(), bytes.size());
+}
 
 std::string reasonForErrno(int error)
 {
@@ -83,13 +88,33 @@ std::string reasonForErrno(int error)
 Status readWholeFile(const std::filesystem::path& file, const std::string& shownName, std::string& bytes,
                      FileStamp* stamp)
 {
-    return readFrom(file, shownName, bytes, stamp, StampDigest::WithContent);
+    FileBytes read;
+    if (Status status = readWholeFile(file, shownName, read, stamp); !status) return status;
+    bytes.assign(read.view());
+    return Status::success();
 }
 
 Status readWholeFile(const std::filesystem::path& file, const std::string& shownName, FileBytes& bytes,
                      FileStamp* stamp, StampDigest digest)
 {
-    return readFrom(file, shownName, bytes.bytes_, stamp, digest);
+    system_file::File opened;
+    FileStamp read;
+    if (Status ready = openAndDescribe(file, shownName, opened, read); !ready) return ready;
+
+    FileBytes content;
+    char* mapped = nullptr;
+    if (mapsWholeFiles && read.size > 0 && !system_file::map(opened, static_cast<size_t>(read.size), mapped)) {
+        content.mapped_ = std::unique_ptr<char, UnmapFile>(mapped, UnmapFile {static_cast<size_t>(read.size)});
+        content.size_ = static_cast<size_t>(read.size);
+    } else if (std::error_code error = readToEnd(opened, read.size, content.read_, content.size_)) {
+        return Status::failure(shownName, "read error: " + system_file::reasonFor(error));
+    }
+    if (stamp) {
+        *stamp = read;
+        if (digest == StampDigest::WithContent) stamp->contentDigest = contentDigest(content.view());
+    }
+    bytes = std::move(content);
+    return Status::success();
 }
 
 Status stampFile(const std::filesystem::path& file, const std::string& shownName, FileStamp& stamp)

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace dv {
 
@@ -52,24 +52,43 @@ struct FileStamp {
 // never write the file back need not pass every byte through the digest.
 enum class StampDigest { WithContent, Deferred };
 
+// Gives the pages of a mapped file back to the system (FileBytes).
+struct UnmapFile {
+    size_t size = 0;
+    void operator()(char* bytes) const;
+};
+
 // A whole file's bytes: for readers that look at the bytes, and for the save image, which
 // patches them in place. The bytes stay where they are when it is moved (no small-string
-// buffer), so views into them outlive the move.
+// buffer), so views into them outlive the move. They are read into memory, or mapped (see
+// mapWholeFiles); a mapping is private: patching its bytes changes no file.
 class FileBytes {
 public:
     FileBytes() = default;
     // A copy of `bytes`.
-    explicit FileBytes(std::string_view bytes) : bytes_(bytes.begin(), bytes.end()) {}
+    explicit FileBytes(std::string_view bytes);
 
-    std::string_view view() const { return {bytes_.data(), bytes_.size()}; }
-    char* data() { return bytes_.data(); }
-    const char* data() const { return bytes_.data(); }
-    size_t size() const { return bytes_.size(); }
+    std::string_view view() const { return {bytes(), size_}; }
+    char* data() { return bytes(); }
+    const char* data() const { return bytes(); }
+    size_t size() const { return size_; }
 
 private:
     friend Status readWholeFile(const std::filesystem::path&, const std::string&, FileBytes&, FileStamp*, StampDigest);
-    std::vector<char> bytes_;
+    char* bytes() const { return read_ ? read_.get() : mapped_.get(); }
+
+    // Not zero-filled first: every byte is written by the read (or the copy) before it is looked at.
+    std::unique_ptr<char[]> read_;
+    std::unique_ptr<char, UnmapFile> mapped_;
+    size_t size_ = 0;
 };
+
+// Whether readWholeFile maps a file (a regular file of one byte or more, where the system
+// maps files) rather than reading it into memory. A mapping costs no copy and no fresh
+// memory, but a file cut short by another program while it is mapped stops the process
+// when the lost part is touched: a program that runs for a moment may ask for it; one that
+// keeps files for hours (the window) reads them. Off until asked for.
+void mapWholeFiles(bool map);
 
 // As above, into a FileBytes; the same reasons, `bytes` is left as it was on failure, and
 // `stamp`, when given, receives the file's stamp as above (its digest as `digest` says).

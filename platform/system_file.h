@@ -55,6 +55,12 @@ std::string reasonFor(std::error_code error);
 // Asks the system to back `buffer`, not yet touched, with large pages where it can: a buffer
 // of many megabytes then costs a few dozen page faults rather than thousands.
 void adviseLargePages(std::span<char> buffer);
+// Maps the first `size` bytes (one or more) of `file` into memory, all of them brought in at
+// once, private to this process: writing them changes no file. An error where the system
+// maps no files; the caller then reads the file.
+[[nodiscard]] std::error_code map(const File& file, size_t size, char*& bytes);
+// Gives back the `size` bytes `map` gave.
+void unmap(char* bytes, size_t size);
 // Reads up to `into.size()` bytes from the file's position into `into`; `got` is 0 at the end.
 [[nodiscard]] std::error_code read(File& file, std::span<char> into, size_t& got);
 // Writes all of `bytes` at the file's position.

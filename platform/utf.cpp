@@ -79,6 +79,11 @@ Sequence readUtf8(std::string_view bytes)
 bool isValidUtf8(std::string_view bytes, size_t longest)
 {
     while (!bytes.empty()) {
+        // Most text of the game's files is ASCII, one byte a character.
+        if (static_cast<unsigned char>(bytes[0]) < 0x80) {
+            bytes.remove_prefix(1);
+            continue;
+        }
         const Sequence sequence = readUtf8(bytes);
         if (sequence.length == 0 || sequence.length > longest || isSurrogate(sequence.codePoint)) return false;
         bytes.remove_prefix(sequence.length);

@@ -19,15 +19,17 @@ namespace dv {
 namespace {
 
 // The first offset where `needle` (not empty) occurs in `bytes`. A save holds long runs of
-// zero bytes and its key may start with one: a search that stops at every place of the
-// needle's first byte would stop at most bytes, where one that skips by the needle's length
-// looks at a few bytes of each stretch.
+// zero bytes and its key may start with some: the search looks for the needle from its first
+// non-zero byte on, which a run of zeros never stops at, and then compares the bytes before.
 std::optional<size_t> findFirst(std::string_view bytes, std::string_view needle)
 {
-    const auto found =
-        std::search(bytes.begin(), bytes.end(), std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
-    if (found == bytes.end()) return std::nullopt;
-    return static_cast<size_t>(found - bytes.begin());
+    size_t lead = needle.find_first_not_of('\0');
+    if (lead == std::string_view::npos) lead = 0;
+    const std::string_view rest = needle.substr(lead);
+    for (size_t at = bytes.find(rest, lead); at != std::string_view::npos; at = bytes.find(rest, at + 1)) {
+        if (bytes.compare(at - lead, lead, needle, 0, lead) == 0) return at - lead;
+    }
+    return std::nullopt;
 }
 
 }  // namespace

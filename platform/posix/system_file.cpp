@@ -73,6 +73,26 @@ void adviseLargePages(std::span<char> buffer)
     if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
+std::error_code map(const File& file, size_t size, char*& bytes)
+{
+    // Brought in while only readable, so the pages are the file's own; writing is allowed
+    // afterwards, and a page written is copied then (a writable mapping would be copied whole).
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd(file), 0);
+    if (mapped == MAP_FAILED) return lastError();
+    if (::mprotect(mapped, size, PROT_READ | PROT_WRITE) != 0) {
+        const std::error_code error = lastError();
+        ::munmap(mapped, size);
+        return error;
+    }
+    bytes = static_cast<char*>(mapped);
+    return {};
+}
+
+void unmap(char* bytes, size_t size)
+{
+    if (bytes) ::munmap(bytes, size);
+}
+
 std::error_code read(File& file, std::span<char> into, size_t& got)
 {
     for (;;) {

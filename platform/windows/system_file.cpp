@@ -79,6 +79,14 @@ void adviseLargePages(std::span<char>)
     // Large pages need a privilege a program is not given: ordinary pages.
 }
 
+std::error_code map(const File&, size_t, char*&)
+{
+    // Files are read whole here: nothing is mapped.
+    return std::make_error_code(std::errc::not_supported);
+}
+
+void unmap(char*, size_t) {}
+
 std::error_code read(File& file, std::span<char> into, size_t& got)
 {
     DWORD count = 0;

@@ -46,6 +46,57 @@ TEST(ReadWholeFile, BothFormsReadEveryByteOfFilesOfAnySize)
 
 // Readers keep views into the bytes and then move the FileBytes into what holds them: the
 // bytes of a small file, too, stay where they were.
+// Mapping whole files, as a short command asks for, for one test.
+class MappedFiles {
+public:
+    MappedFiles() { mapWholeFiles(true); }
+    ~MappedFiles() { mapWholeFiles(false); }
+    MappedFiles(const MappedFiles&) = delete;
+    MappedFiles& operator=(const MappedFiles&) = delete;
+};
+
+// A mapped file gives the bytes and the stamp a read gives; its bytes can be patched in
+// place (as the save image does) without changing the file, and they stay where they were
+// when moved. An empty file, which cannot be mapped, and a pipe are read.
+TEST(ReadWholeFile, MappedFilesGiveWhatAReadGivesAndPatchingThemChangesNoFile)
+{
+    TempFolder folder;
+    for (size_t size : {0u, 1u, 4096u, 65537u, 3145729u}) {
+        SCOPED_TRACE(size);
+        const std::string expected = patternBytes(size);
+        const auto file = folder / ("file" + std::to_string(size));
+        writeFile(file, expected);
+        FileBytes read;
+        FileStamp readStamp;
+        ASSERT_TRUE(readWholeFile(file, "shown", read, &readStamp));
+
+        const MappedFiles mapping;
+        FileBytes mapped;
+        FileStamp mappedStamp;
+        ASSERT_TRUE(readWholeFile(file, "shown", mapped, &mappedStamp));
+        EXPECT_EQ(mapped.view(), expected);
+        EXPECT_EQ(mappedStamp, readStamp);
+        if (size == 0) continue;
+
+        mapped.data()[size - 1] ^= 0x5A;
+        const FileBytes moved = std::move(mapped);
+        EXPECT_NE(moved.view(), expected);
+        std::string onDisk;
+        ASSERT_TRUE(readWholeFile(file, "shown", onDisk));
+        EXPECT_EQ(onDisk, expected);
+    }
+
+    const MappedFiles mapping;
+    const auto fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { writeFile(fifo, "through a pipe"); });
+    FileBytes piped;
+    const Status status = readWholeFile(fifo, "fifo", piped);
+    writer.join();
+    ASSERT_TRUE(status) << status.message();
+    EXPECT_EQ(piped.view(), "through a pipe");
+}
+
 TEST(ReadWholeFile, FileBytesKeepTheirPlaceWhenMoved)
 {
     TempFolder folder;
