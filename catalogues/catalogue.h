@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace dv {
@@ -88,6 +89,9 @@ private:
 
     // Entry i; 0 <= i < Count().
     const Entry& entry(int32_t i) const { return entries_[static_cast<size_t>(i)]; }
+    // Finds each entry's id: the first entry of an id, and after each entry the next of the
+    // same id. Made by the first language file applied, and kept for the next.
+    void indexIds();
 
     Kind kind_;
     // Ids and names are views, not strings of their own, so loading a file of thousands of
@@ -96,6 +100,8 @@ private:
     FileBytes file_;
     std::unique_ptr<char[]> translated_;  // the display names a language file gave
     std::vector<Entry> entries_;          // every entry of the file, read when it is loaded
+    std::unordered_map<std::string_view, int32_t> firstById_;  // each id to its first entry, once indexed
+    std::vector<int32_t> nextSameId_;  // entry i to the next entry of its id; -1 after the last
 };
 
 }  // namespace dv

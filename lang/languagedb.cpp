@@ -98,14 +98,9 @@ std::optional<std::string_view> Languagedb::Find(std::string_view key) const
     return entries_[found->second].Text;
 }
 
-void Languagedb::index()
+void forEachLanguageEntry(std::string_view text, const std::function<void(const LanguageEntry&)>& onEntry)
 {
-    entries_.clear();
-    firstEntry_.clear();
-    if (!text_) return;
-    // One entry a line: the line ends counted first, so the entries are placed once.
-    entries_.reserve(static_cast<size_t>(std::count(text_->begin(), text_->end(), '\n')) + 1);
-    forEachLine(*text_, [&](std::string_view line) {
+    forEachLine(text, [&](std::string_view line) {
         LanguageEntry entry;
         if (const size_t bar = line.find(kKeyTextSeparator); bar == std::string_view::npos) {
             entry.Key = line;
@@ -113,8 +108,18 @@ void Languagedb::index()
             entry.Key = line.substr(0, bar);
             entry.Text = line.substr(bar + 1);
         }
-        entries_.push_back(entry);
+        onEntry(entry);
     });
+}
+
+void Languagedb::index()
+{
+    entries_.clear();
+    firstEntry_.clear();
+    if (!text_) return;
+    // One entry a line: the line ends counted first, so the entries are placed once.
+    entries_.reserve(static_cast<size_t>(std::count(text_->begin(), text_->end(), '\n')) + 1);
+    forEachLanguageEntry(*text_, [&](const LanguageEntry& entry) { entries_.push_back(entry); });
     firstEntry_.reserve(entries_.size());
     // try_emplace keeps the first entry of a key.
     for (size_t i = 0; i < entries_.size(); ++i) firstEntry_.try_emplace(entries_[i].Key, i);

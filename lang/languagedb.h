@@ -8,6 +8,7 @@
 // empty line, which is an entry like any other.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,11 @@ private:
     // Each key (a view into text_) to the position in entries_ of its first entry.
     std::unordered_map<std::string_view, size_t> firstEntry_;
 };
+
+// Calls `onEntry` with each entry of a language text by the rules above, in file order. The
+// table reads its entries so; a reader that takes each entry once goes through them without
+// building a table.
+void forEachLanguageEntry(std::string_view text, const std::function<void(const LanguageEntry&)>& onEntry);
 
 // The lines of a language text by the rules above (up to the first zero byte), as views
 // into `text`. The table uses the same splitting; this is the bare splitting on its own.

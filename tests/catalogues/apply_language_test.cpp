@@ -71,6 +71,19 @@ TEST(ApplyLanguage, OnlyNonEmptyTranslationsReplaceNamesAndDuplicateIdsShareThem
     }
 }
 
+// A key's first line holds, even when it gives no text: later lines of that key change nothing.
+TEST(ApplyLanguage, TheFirstLineOfAKeyHolds)
+{
+    const std::string language = "c|Third\na|First\nb|\na|Second\nb|Later\nc\n";
+    TempFolder folder;
+    AnyCatalogue db(Kind::Items);
+    ASSERT_TRUE(db.Load(test::narrowPath(folder.file("catalogue.txt", catalogueFile(Kind::Items, kEntries)))).ok());
+    int changed = -1;
+    EXPECT_TRUE(db.ApplyLanguage(test::narrowPath(folder.file("lang.csv", language)), &changed));
+    EXPECT_EQ(namesOf(db), (Names {"Zero", "First", "Beta", "Third", "First", "Delta"}));
+    EXPECT_EQ(changed, 3);
+}
+
 TEST(ApplyLanguage, AMissingFileChangesNoNameAndShowsOneErrorBox)
 {
     for (Kind kind : kAllKinds) {
