@@ -182,14 +182,16 @@ QString EquipmentPage::itemToolTip(int row) const
     const GameModule& module = *state().module;
     // The price is shown with the modifier chosen now, as the slot would get it.
     const int modifier = std::max(ListBox_itemmodifer->currentRow(), 0);
-    return toQString(module.items.Id(row) + "\n" + itemFactsText(module.items, module.modifiers, row, modifier));
+    // The whole name first: a narrow list cuts a long one off at its end.
+    return toQString(shownName(module.items.Name(row)) + "\n" + module.items.Id(row) + "\n" +
+                     itemFactsText(module.items, module.modifiers, row, modifier));
 }
 
 QString EquipmentPage::modifierToolTip(int row) const
 {
     if (!state().module || row < 0) return {};
     const GameModule& module = *state().module;
-    std::string text = module.modifiers.Id(row);
+    std::string text = modifierLabel(module.modifiers, row) + "\n" + module.modifiers.Id(row);
     if (std::optional<ModifierFacts> facts = module.modifiers.facts(row))
         text += "\nPrice x " + fromQString(QString::number(facts->priceFactor, 'g', 3));
     const int item = ListBox_Item->currentRow();

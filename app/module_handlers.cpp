@@ -181,6 +181,8 @@ void TMainForm::openSave(const std::string& path)
             rereadSaveList();
         else if (!chooseModule(place->module))
             return;
+        const QList<QListWidgetItem*> module = Mod_List->findItems(toQString("[" + place->module + "]"), Qt::MatchExactly);
+        if (!module.isEmpty()) Mod_List->setCurrentItem(module.front());
         if (!state_.module->cataloguesLoaded()) return;  // the status line says why
     } else if (!state_.module || !state_.module->cataloguesLoaded()) {
         reportFailure(path + ": not in a module's save folder (<documents>/" + std::string(kSavegamesFolderName) +

@@ -69,7 +69,9 @@ PartyPage::PartyPage(PageHost& host) : EditorPage(host, "TabSheet2")
     TrpcountSpin->setAccelerated(true);
     TrpcountSpin->setToolTip(QStringLiteral("The count of the chosen stack"));
     setRowToolTips(TrpList, [this](int row) {
-        return state().module && row >= 0 ? toQString(state().module->troops.Id(row)) : QString();
+        if (!state().module || row < 0) return QString();
+        const trpdb& troops = state().module->troops;
+        return toQString(shownName(troops.Name(row)) + "\n" + troops.Id(row));
     });
 }
 

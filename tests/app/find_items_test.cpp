@@ -243,9 +243,9 @@ TEST_F(FindItemsTest, CatalogueRowsTellTheirIdAndFactsWhenPointedAt)
         std::vector<std::string> parts;  // each shown in the row's tooltip
     };
     const Case cases[] = {
-        {form.ListBox_Item, 1, {"itm_long_sword", "150"}},
-        {form.ListBox_itemmodifer, 3, {"imod_thick", "Price x 1.2", "Long Sword does not take it"}},
-        {form.TrpList, 3, {"trp_3"}},
+        {form.ListBox_Item, 1, {"Long Sword\n", "itm_long_sword", "150"}},
+        {form.ListBox_itemmodifer, 3, {"Thick\n", "imod_thick", "Price x 1.2", "Long Sword does not take it"}},
+        {form.TrpList, 3, {"Troop 3\n", "trp_3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list->objectName().toStdString());
