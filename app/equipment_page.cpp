@@ -207,11 +207,14 @@ void EquipmentPage::showSave()
         const int32_t item = document.slotItem(slot);
         const int32_t modifier = document.slotModifier(slot);
         SlotLabel* label = slotLabel(slot);
-        setCaption(label, shownItemName(module.items, module.modifiers, item, modifier));
+        const std::string shown = shownItemName(module.items, module.modifiers, item, modifier);
+        setCaption(label, shown);
 
         const std::string problem = slotProblems(module.items, module.modifiers, item, modifier, slot).sentence();
         label->setMisfit(!problem.empty());
-        std::string tip = std::string(slotName(slot)) + ": " + itemFactsText(module.items, module.modifiers, item, modifier);
+        // The whole name first: a long one is drawn smaller, and may still wrap.
+        std::string tip = std::string(slotName(slot)) + ": " + shown;
+        if (item >= 0) tip += "\n" + itemFactsText(module.items, module.modifiers, item, modifier);
         if (!problem.empty()) tip += "\n" + problem;
         label->setToolTip(toQString(tip));
     }

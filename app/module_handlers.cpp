@@ -63,6 +63,7 @@ bool TMainForm::chooseModule(const std::string& name)
     nameSaves(module, documents);
     watchSaveFolder();
     outcome += "; " + countOf(Sav_List->count(), "saves") + " in " + paths::shown(module.saveFolder(documents));
+    if (documents.empty()) outcome += " (no documents folder was found: choose it in the File menu)";
     setStatus(outcome);
 
     // A module that was read is kept until the Module menu asks for another; one that failed
