@@ -559,5 +559,28 @@ TEST_F(WindowWaysTest, TheSpinBoxGivesTheExactCountInStepWithTheSlider)
     EXPECT_EQ(state.document.stackCount(1), 25);
 }
 
+TEST_F(WindowWaysTest, AnotherGameFolderIsOpenedInTheWindow)
+{
+    chooseAndLoad();
+    // Not a game folder: told, and nothing changes.
+    test::TempFolder plain;
+    EXPECT_FALSE(form.useGameFolder(plain.path().string()));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find("not a game folder"), std::string::npos) << boxes.boxes()[0].text;
+    EXPECT_TRUE(state.document.loaded());
+
+    test::TempFolder other;
+    test::GameFiles trial(other.path(), other.path() / "Documents", "Trial");
+    trial.writeModifiers(test::modifierCatalogue({{"imod_plain", "%s"}}));
+    test::UnsavedQuestionRecorder questions(UnsavedChoice::Discard);
+    ASSERT_TRUE(form.useGameFolder(other.path().string()));
+    EXPECT_EQ(form.Mod_List->entries(), (std::vector<std::string>{"[.]", "[..]", "[Trial]"}));
+    EXPECT_TRUE(form.Button_ModSelect->isEnabled());
+    EXPECT_FALSE(form.Button_Load->isEnabled());
+    EXPECT_FALSE(form.Button_Save->isEnabled());
+    EXPECT_FALSE(state.document.loaded());
+    EXPECT_TRUE(questions.questions().empty()) << "nothing was edited";
+}
+
 }  // namespace
 }  // namespace dv
