@@ -5,6 +5,7 @@
 #include "app/game_at_start.h"
 #include "app/main_form.h"
 #include "app/qt_text.h"
+#include "platform/paths.h"
 #include "platform/program_version.h"
 
 #include <QAction>
@@ -102,7 +103,11 @@ void TMainForm::buildFileMenu()
     FileMenu->addSeparator();
     menuAction(this, FileMenu, "OpenSaveAction", QStringLiteral("&Open save..."), {QKeySequence(Qt::CTRL | Qt::Key_O)},
               [this] {
-                  const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Open save"), QString(),
+                  // Starts in the module's save folder when a module is chosen.
+                  const QString start =
+                      state_.module ? fromNarrowPath(paths::resolve(state_.module->saveFolder(DocumentsFolder())).string())
+                                    : QString();
+                  const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Open save"), start,
                                                                     QStringLiteral("Saves (*.sav);;All files (*)"));
                   if (!file.isEmpty()) openSave(toNarrowPath(file));
               });
@@ -157,7 +162,8 @@ void TMainForm::fillRecentMenu()
 void TMainForm::showKeys()
 {
     showBesideWindow(this, "KeysBox", QStringLiteral("Keys"),
-                     QStringLiteral("Ctrl+O  open a save\n"
+                     QStringLiteral("F1  this list\n"
+                                    "Ctrl+O  open a save\n"
                                     "Ctrl+S  save\n"
                                     "F5  read the save list again\n"
                                     "Ctrl+Z  undo;  Ctrl+Shift+Z, Ctrl+Y  redo\n"
