@@ -88,7 +88,11 @@ void PartyPage::layOut(const QSize& extra)
                    {Image1, kImage1, right},
                    {Label2, kLabel2, right}},
                   extra);
-    if (state().module && state().document.loaded()) showSave();
+    // The rows are elided to the list's width: made again, the chosen stack kept.
+    if (!state().module || !state().document.loaded()) return;
+    const int chosen = Inparty_trp_list->currentRow();
+    showSave();
+    if (chosen >= 0 && chosen < Inparty_trp_list->count()) Inparty_trp_list->setCurrentRow(chosen);
 }
 
 void PartyPage::showCatalogues()

@@ -171,8 +171,14 @@ TEST_F(WindowWaysTest, AnEnlargedWindowGivesTheListsPageAndSlotGapsTheRoom)
             EXPECT_TRUE(insideClient(form, control)) << control->objectName().toStdString();
         }
     }
-    // Enlarged, the long troop name shows whole in its party row.
+    // Enlarged, the long troop name shows whole in its party row; the chosen stack stays chosen.
     form.PageControl1->setCurrentWidget(form.TabSheet2);
+    clickRow(form.Inparty_trp_list, 2);
+    form.resize(form.width() + 10, form.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.Inparty_trp_list->currentRow(), 2);
+    form.resize(form.width() - 10, form.height());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(form.Inparty_trp_list->item(1)->text().startsWith(QStringLiteral("Knight of the Northern Vale and the Seven Marches*25")))
         << form.Inparty_trp_list->item(1)->text().toStdString();
 
