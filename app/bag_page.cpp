@@ -21,6 +21,9 @@ constexpr QRect kButtonBagUp(384, 90, 97, 27);
 constexpr QRect kButtonBagDown(488, 90, 97, 27);
 constexpr QRect kBagState(384, 130, 201, 150);
 
+// The list takes the extra width but what the buttons move, and all the extra height.
+constexpr double kBagListWidthShare = 0.7;
+
 // "12: Tempered_Long_Sword", with what is left of it when aux is not 0.
 std::string bagRowText(const GameModule& module, int slot, const SlotContent& content)
 {
@@ -47,6 +50,18 @@ void BagPage::applyFilter(const ListFilter& filter)
 {
     filterText_ = filter.text;
     if (state().document.loaded()) showSave();
+}
+
+void BagPage::layOut(const QSize& extra)
+{
+    const Growth moved{.left = kBagListWidthShare};
+    layOutGrowing({{BagList, kBagList, {.width = kBagListWidthShare, .height = 1}},
+                   {Button_BagPut, kButtonBagPut, moved},
+                   {Button_BagEmpty, kButtonBagEmpty, moved},
+                   {Button_BagUp, kButtonBagUp, moved},
+                   {Button_BagDown, kButtonBagDown, moved},
+                   {BagState, kBagState, moved}},
+                  extra);
 }
 
 void BagPage::showSave()

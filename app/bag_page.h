@@ -27,6 +27,7 @@ public:
 
     void showSave() override;
     void applyFilter(const ListFilter& filter) override;
+    void layOut(const QSize& extra) override;
 
     // Puts the item and modifier chosen on the equipment page into the chosen bag slot.
     void Button_BagPutClick(QObject* sender);

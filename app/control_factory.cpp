@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <cmath>
+
 namespace dv {
 namespace {
 
@@ -59,6 +62,20 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry, cons
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     return label;
+}
+
+QRect grown(const QRect& design, const QSize& extra, const Growth& share)
+{
+    const int dx = std::max(extra.width(), 0);
+    const int dy = std::max(extra.height(), 0);
+    const auto part = [](int room, double share) { return static_cast<int>(std::lround(room * share)); };
+    return {design.x() + part(dx, share.left), design.y() + part(dy, share.top), design.width() + part(dx, share.width),
+            design.height() + part(dy, share.height)};
+}
+
+void layOutGrowing(std::initializer_list<GrowingControl> controls, const QSize& extra)
+{
+    for (const GrowingControl& each : controls) each.control->setGeometry(grown(each.design, extra, each.share));
 }
 
 }  // namespace dv

@@ -5,7 +5,10 @@
 #include "platform/paths.h"
 
 #include <QRect>
+#include <QSize>
 #include <QString>
+
+#include <initializer_list>
 
 class QLabel;
 class QListWidget;
@@ -34,5 +37,26 @@ FileListBox* makeFileList(QWidget* parent, const char* name, const QRect& geomet
                           const char* mask);
 // A label that shows its text as plain text.
 QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text);
+
+// The shares of its parent's room beyond the design size that a control takes: it moves right
+// by `left` of the extra width and down by `top` of the extra height, and grows by `width`
+// and `height` of them. At the design size (no extra room) every control stands at its
+// designed rectangle.
+struct Growth {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+QRect grown(const QRect& design, const QSize& extra, const Growth& share);
+
+// One control with its designed rectangle and its share of the extra room.
+struct GrowingControl {
+    QWidget* control;
+    QRect design;
+    Growth share;
+};
+// Places each control at its rectangle grown by its share of `extra` (never below zero).
+void layOutGrowing(std::initializer_list<GrowingControl> controls, const QSize& extra);
 
 }  // namespace dv

@@ -15,10 +15,14 @@ namespace dv {
 using EditApplied = std::function<void(const std::string& narrowText, bool undone)>;
 
 // An edit the document has just made (its rules checked there): `forward` makes it again,
-// `back` takes it back.
+// `back` takes it back. `reapply` makes it again on the same document after its bytes were
+// read afresh from disk: only where the record still holds what the edit found there (or
+// what it made), unless `overwrite` is true; then wherever the record is still there. It
+// says whether the edit was made.
 struct EditSteps {
     std::function<void()> forward;
     std::function<void()> back;
+    std::function<bool(bool overwrite)> reapply;
 };
 
 // Redo puts `after` into the record, undo puts back `before`.
@@ -32,6 +36,9 @@ EditSteps bagSwapEdit(SaveDocument& document, int from, int to);
 
 class DocumentEdit : public QUndoCommand {
 public:
+    const EditSteps& steps() const { return steps_; }
+    const std::string& narrowText() const { return text_; }
+
     // The edit itself is made before the step is pushed, so the first redo(), which the undo
     // stack runs on the push, does nothing (an edit such as a swap must not be made twice).
     DocumentEdit(EditSteps steps, const std::string& narrowText, EditApplied applied);

@@ -45,6 +45,9 @@ public:
     virtual void showSave() {}
     // Hides the rows of the page's lists that `filter` leaves out; row i stays entry i.
     virtual void applyFilter(const ListFilter& filter) { (void)filter; }
+    // Places the page's controls when the window has `extra` room beyond its design size:
+    // lists and gaps grow, nothing shrinks below its designed size.
+    virtual void layOut(const QSize& extra) { (void)extra; }
 
 protected:
     EditorState& state() const { return host_.state(); }

@@ -12,6 +12,7 @@
 #include "catalogues/shown_names.h"
 #include "catalogues/slot_fit.h"
 
+#include <QLabel>
 #include <QListWidget>
 
 #include <algorithm>
@@ -22,8 +23,38 @@ namespace {
 constexpr QRect kListBoxItem(0, 4, 137, 281);
 constexpr QRect kListBoxItemmodifer(144, 4, 145, 281);
 
+// A slot's caption sits in the gap above its label, in a smaller face than the window's.
+constexpr int kSlotCaptionHeight = 11;
+constexpr int kSlotCaptionFontPixels = 9;
+// The lists' shares of the extra width; the slot labels take the rest. Of the labels' half,
+// each column's label grows by one share and each gap between columns by another.
+constexpr double kItemListWidthShare = 0.3;
+constexpr double kModifierListWidthShare = 0.2;
+constexpr double kSlotsLeftShare = kItemListWidthShare + kModifierListWidthShare;
+constexpr double kSlotGrowthShare = 0.1;
+// The designed columns and rows of the slot labels, left to right and top to bottom.
+constexpr std::array<int, 3> kSlotColumns{296, 392, 512};
+constexpr std::array<int, 4> kSlotRows{16, 88, 160, 228};
+// The slot names shown until the interface language file names them.
+constexpr std::array<const char*, kEquipmentSlotCount> kSlotCaptions{
+    "Weapon 1", "Weapon 2", "Weapon 3", "Weapon 4", "Head", "Body", "Legs", "Hands", "Horse"};
+
+// The place of `value` in `designed`; 0 when it is not there.
+template <size_t N>
+int indexIn(const std::array<int, N>& designed, int value)
+{
+    const auto found = std::find(designed.begin(), designed.end(), value);
+    return found == designed.end() ? 0 : static_cast<int>(found - designed.begin());
+}
+
 // Greyed rows: entries the chosen item does not take. They stay selectable.
 const QColor kNotTaken(0x9a, 0x9a, 0x9a);
+
+// The caption's place: the gap above a slot label, as wide as the label.
+QRect captionAbove(const QRect& label)
+{
+    return {label.x(), label.y() - kSlotCaptionHeight, label.width(), kSlotCaptionHeight};
+}
 
 }  // namespace
 
@@ -39,7 +70,18 @@ SlotLabel* EquipmentPage::addSlotLabel(int slot, const char* name, const QRect& 
 {
     auto* label = place(new SlotLabel(this), name, geometry, slot);
     label->setText(QString::fromLatin1(name));
-    slotLabels_.at(static_cast<size_t>(slot)) = label;
+    const auto index = static_cast<size_t>(slot);
+    slotLabels_.at(index) = label;
+    slotDesigns_.at(index) = geometry;
+
+    const std::string captionName = "SlotCaption_" + std::string(slotName(slot));
+    QLabel* caption = makeLabel(this, captionName.c_str(), captionAbove(geometry), QString());
+    QFont small = caption->font();
+    small.setPixelSize(kSlotCaptionFontPixels);
+    caption->setFont(small);
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    slotCaptions_.at(index) = caption;
+    setSlotCaption(slot, QString::fromLatin1(kSlotCaptions.at(index)));
     return label;
 }
 
@@ -47,6 +89,43 @@ SlotLabel* EquipmentPage::slotLabel(int slot) const
 {
     if (slot < 0 || slot >= static_cast<int>(slotLabels_.size())) return nullptr;
     return slotLabels_[static_cast<size_t>(slot)];
+}
+
+QLabel* EquipmentPage::slotCaption(int slot) const
+{
+    if (slot < 0 || slot >= static_cast<int>(slotCaptions_.size())) return nullptr;
+    return slotCaptions_[static_cast<size_t>(slot)];
+}
+
+void EquipmentPage::setSlotCaption(int slot, const QString& text)
+{
+    QLabel* caption = slotCaption(slot);
+    if (!caption) return;
+    caption->setToolTip(text);
+    caption->setText(caption->fontMetrics().elidedText(text, Qt::ElideRight, caption->width()));
+}
+
+void EquipmentPage::layOut(const QSize& extra)
+{
+    layOutGrowing({{ListBox_Item, kListBoxItem, {.width = kItemListWidthShare, .height = 1}},
+                   {ListBox_itemmodifer, kListBoxItemmodifer,
+                    {.left = kItemListWidthShare, .width = kModifierListWidthShare, .height = 1}}},
+                  extra);
+    for (int slot = 0; slot < static_cast<int>(slotLabels_.size()); ++slot) {
+        SlotLabel* label = slotLabel(slot);
+        if (!label) continue;
+        const QRect design = slotDesigns_[static_cast<size_t>(slot)];
+        const int column = indexIn(kSlotColumns, design.x());
+        const int row = indexIn(kSlotRows, design.y());
+        const Growth share{.left = kSlotsLeftShare + 2 * kSlotGrowthShare * column,
+                           .top = 2 * kSlotGrowthShare * row,
+                           .width = kSlotGrowthShare,
+                           .height = kSlotGrowthShare};
+        label->setGeometry(grown(design, extra, share));
+        QLabel* caption = slotCaption(slot);
+        caption->setGeometry(captionAbove(label->geometry()));
+        setSlotCaption(slot, caption->toolTip());
+    }
 }
 
 std::optional<ItemChoice> EquipmentPage::chosenItem() const
@@ -59,7 +138,7 @@ std::optional<ItemChoice> EquipmentPage::chosenItem() const
 void EquipmentPage::showCatalogues()
 {
     const GameModule& module = *state().module;
-    fillList(ListBox_Item, rowTexts(module.items.Count(), [&](int32_t i) { return module.items.Name(i); }));
+    fillList(ListBox_Item, rowTexts(module.items.Count(), [&](int32_t i) { return shownName(module.items.Name(i)); }));
     fillList(ListBox_itemmodifer,
              rowTexts(module.modifiers.Count(), [&](int32_t i) { return modifierLabel(module.modifiers, i); }));
 }
@@ -103,14 +182,16 @@ QString EquipmentPage::itemToolTip(int row) const
     const GameModule& module = *state().module;
     // The price is shown with the modifier chosen now, as the slot would get it.
     const int modifier = std::max(ListBox_itemmodifer->currentRow(), 0);
-    return toQString(module.items.Id(row) + "\n" + itemFactsText(module.items, module.modifiers, row, modifier));
+    // The whole name first: a narrow list cuts a long one off at its end.
+    return toQString(shownName(module.items.Name(row)) + "\n" + module.items.Id(row) + "\n" +
+                     itemFactsText(module.items, module.modifiers, row, modifier));
 }
 
 QString EquipmentPage::modifierToolTip(int row) const
 {
     if (!state().module || row < 0) return {};
     const GameModule& module = *state().module;
-    std::string text = module.modifiers.Id(row);
+    std::string text = modifierLabel(module.modifiers, row) + "\n" + module.modifiers.Id(row);
     if (std::optional<ModifierFacts> facts = module.modifiers.facts(row))
         text += "\nPrice x " + fromQString(QString::number(facts->priceFactor, 'g', 3));
     const int item = ListBox_Item->currentRow();
@@ -126,11 +207,14 @@ void EquipmentPage::showSave()
         const int32_t item = document.slotItem(slot);
         const int32_t modifier = document.slotModifier(slot);
         SlotLabel* label = slotLabel(slot);
-        setCaption(label, shownItemName(module.items, module.modifiers, item, modifier));
+        const std::string shown = shownItemName(module.items, module.modifiers, item, modifier);
+        setCaption(label, shown);
 
         const std::string problem = slotProblems(module.items, module.modifiers, item, modifier, slot).sentence();
         label->setMisfit(!problem.empty());
-        std::string tip = std::string(slotName(slot)) + ": " + itemFactsText(module.items, module.modifiers, item, modifier);
+        // The whole name first: a long one is drawn smaller, and may still wrap.
+        std::string tip = std::string(slotName(slot)) + ": " + shown;
+        if (item >= 0) tip += "\n" + itemFactsText(module.items, module.modifiers, item, modifier);
         if (!problem.empty()) tip += "\n" + problem;
         label->setToolTip(toQString(tip));
     }
@@ -149,15 +233,36 @@ void EquipmentPage::Button_itemClick(QObject* sender)
         return;
     }
 
+    putIntoSlot(slot, *chosen);
+}
+
+void EquipmentPage::emptySlot(int slot)
+{
+    if (!slotLabel(slot) || !editable()) return;
+    lastSlot_ = slot;
+    putIntoSlot(slot, ItemChoice{});
+}
+
+void EquipmentPage::putIntoLastSlot()
+{
+    if (lastSlot_ < 0) {
+        host_.setStatus("Click a slot first, or Tab to one and press Enter: the item then goes there");
+        return;
+    }
+    Button_itemClick(slotLabel(lastSlot_));
+}
+
+void EquipmentPage::putIntoSlot(int slot, const ItemChoice& chosen)
+{
     SaveDocument& document = state().document;
     const SlotContent before = document.slotContent(slot);
-    if (Status edited = document.setSlot(slot, chosen->item, chosen->modifier); !edited) {
+    if (Status edited = document.setSlot(slot, chosen.item, chosen.modifier); !edited) {
         host_.setStatus("Not changed: " + edited.message());
         return;
     }
     const GameModule& module = *state().module;
     const std::string text = std::string(slotName(slot)) + ": " +
-                             shownItemName(module.items, module.modifiers, chosen->item, chosen->modifier) + " (was " +
+                             shownItemName(module.items, module.modifiers, chosen.item, chosen.modifier) + " (was " +
                              shownItemName(module.items, module.modifiers, before.item, before.modifier) + ")";
     host_.recordEdit(slotEdit(document, slot, before, document.slotContent(slot)), text);
 

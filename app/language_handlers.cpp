@@ -3,6 +3,8 @@
 #include "app/form_controls.h"
 #include "app/main_form.h"
 #include "app/file_list_box.h"
+#include "app/qt_text.h"
+#include "catalogues/equipment_slots.h"
 #include "game/interface_language.h"
 #include "platform/program_data.h"
 
@@ -31,6 +33,14 @@ void TMainForm::loadJMlanguage(QObject*)
         if (!control) continue;
         std::optional<std::string_view> text = UiLanguage.Find(name);
         setCaption(control, text ? std::string(*text) : std::string());
+    }
+    // The names above the slots: their own keys, else the slot's caption key, else the
+    // English names they start with.
+    for (int slot = 0; slot < kEquipmentSlotCount; ++slot) {
+        const std::string key = "SlotCaption_" + std::string(slotName(slot));
+        std::optional<std::string_view> text = UiLanguage.Find(key);
+        if (!text) text = UiLanguage.Find(kEquipmentSlots[static_cast<size_t>(slot)].captionKey);
+        if (text) TabSheet1->setSlotCaption(slot, toQString(std::string(*text)));
     }
 }
 

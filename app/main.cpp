@@ -7,6 +7,7 @@
 #include "app/game_dialogs.h"
 #include "app/qt_error_box.h"
 #include "game/startup_options.h"
+#include "platform/ascii.h"
 #include "platform/program_data.h"
 
 #include <CLI/CLI.hpp>
@@ -17,6 +18,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -26,15 +29,25 @@ constexpr int kUsageError = 2;
 struct Options {
     dv::StartupOptions startup;
     std::vector<std::string> qtArguments;  // the program name and every argument not ours
+    std::optional<std::string> save;       // a save to open at start: the last word ending in ".sav"
 };
+
+bool namesASave(const std::string& word)
+{
+    constexpr std::string_view kSaveEnding = ".sav";
+    if (word.size() <= kSaveEnding.size() || word.starts_with('-')) return false;
+    const std::string ending = word.substr(word.size() - kSaveEnding.size());
+    return dv::equalIgnoringAsciiCase(ending, kSaveEnding);
+}
 
 // Reads our options; whatever else is given is left for Qt. The program ends here, with the
 // status in `exitStatus`, after --help or --version (0) and a usage error (2).
 std::optional<Options> parseOptions(int argc, char** argv, int& exitStatus)
 {
     Options options;
-    CLI::App parser("Edit the equipment and the party of Dremvale save games. Other arguments go to Qt, "
-                    "for instance -platform offscreen.",
+    CLI::App parser("Edit the equipment and the party of Dremvale save games. A save named by its path "
+                    "(dvedit SAVE.sav) is opened at start, with its module taken from the folder it lies in. "
+                    "Other arguments go to Qt, for instance -platform offscreen.",
                     "dvedit");
     dv::setUpParser(parser, "dvedit", options.startup);
     parser.allow_extras();
@@ -52,7 +65,15 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitStatus)
         return std::nullopt;
     }
     options.qtArguments.push_back(argv[0]);
-    for (const std::string& argument : parser.remaining()) options.qtArguments.push_back(argument);
+    for (const std::string& argument : parser.remaining()) {
+        if (namesASave(argument)) {
+            // Taken from where the program was started, before the game folder is entered.
+            std::error_code ignored;
+            options.save = std::filesystem::absolute(argument, ignored).string();
+        } else {
+            options.qtArguments.push_back(argument);
+        }
+    }
     return options;
 }
 
@@ -101,10 +122,11 @@ int main(int argc, char** argv)
     }
     // Whatever escapes the window's creation or its event loop is shown like a handler's
     // error; the program still ends normally.
-    dv::runGuarded([] {
+    dv::runGuarded([&options] {
         auto state = std::make_unique<dv::EditorState>();
         dv::TMainForm window(*state);
         window.show();
+        if (options->save) dv::runGuarded([&] { window.openSave(*options->save); });
         QApplication::exec();
     });
     return 0;

@@ -16,14 +16,23 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QUndoStack>
+#include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
@@ -31,9 +40,10 @@
 namespace dv {
 namespace {
 
-// Window, in pixels at 96 dots per inch. The client area holds the controls' design area
-// (780 x 327), a row beneath the page control with the list filter, and the status line under
-// it, wrapped over up to three lines.
+// Window, in pixels at 96 dots per inch. The client area, under the menu bar, holds the
+// controls' design area (780 x 327), a row beneath the page control with the list filter, and
+// the status line under it, wrapped over up to three lines. This is its smallest size: a
+// larger window gives the page control, the save list and the status line the extra room.
 // The unsaved-changes marker sits at the foot of the command column.
 constexpr QPoint kWindowPlace(195, 139);
 constexpr QSize kClientSize(780, 396);
@@ -59,6 +69,9 @@ constexpr int kTagModSelect = 9;
 constexpr int kTagLoad = 10;
 constexpr int kTagSave = 11;
 constexpr int kTagLanguage = 12;
+
+// The list filter's share of the extra width; the kind choice moves with it.
+constexpr double kFilterWidthShare = 0.3;
 
 // The slot labels in slot order: the Tag is the equipment slot each one shows, the name and
 // first caption its caption key (catalogues/equipment_slots.h).
@@ -89,46 +102,62 @@ TMainForm::TMainForm(EditorState& state, QWidget* parent) : QWidget(parent), sta
     windowFont.setPixelSize(kFontPixels);
     setFont(windowFont);
     move(kWindowPlace);
-    resize(kClientSize);
+
+    MenuBar = new QMenuBar(this);
+    MenuBar->setObjectName(QStringLiteral("MenuBar"));
+    Client = new QWidget(this);
+    Client->setObjectName(QStringLiteral("Client"));
+    Client->setMinimumSize(kClientSize);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->setMenuBar(MenuBar);
+    frame->addWidget(Client);
 
     buildControls();
     bindHandlers();
+    buildMenus();
+    Client->installEventFilter(this);
+    resize(kClientSize.width(), kClientSize.height() + MenuBar->sizeHint().height());
+    setAcceptDrops(true);
 }
 
 TMainForm::~TMainForm() = default;
 
 void TMainForm::buildControls()
 {
-    Label1 = makeLabel(this, "Label1", kLabel1, QStringLiteral("Dremvale editor"));
-    Button_ModSelect = makeButton(this, "Button_ModSelect", kButtonModSelect, "Button_ModSelect", kTagModSelect);
-    Mod_List = makeFileList(this, "Mod_List", kModList, paths::EntryKind::Folders, GameModule::kModulesMask);
-    Sav_List = makeFileList(this, "Sav_List", kSavList, paths::EntryKind::Files, "*.*");
-    Button_Load = makeButton(this, "Button_Load", kButtonLoad, "Button_Load", kTagLoad);
-    Lan_List = makeFileList(this, "Lan_List", kLanList, paths::EntryKind::Folders, "*.*");
-    Button_Save = makeButton(this, "Button_Save", kButtonSave, "Button_Save", kTagSave);
-    Button_Language = makeButton(this, "Button_Language", kButtonLanguage, "Button_Language", kTagLanguage);
+    Label1 = makeLabel(Client, "Label1", kLabel1, QStringLiteral("Dremvale editor"));
+    Button_ModSelect = makeButton(Client, "Button_ModSelect", kButtonModSelect, "Button_ModSelect", kTagModSelect);
+    Mod_List = makeFileList(Client, "Mod_List", kModList, paths::EntryKind::Folders, GameModule::kModulesMask);
+    Sav_List = makeFileList(Client, "Sav_List", kSavList, paths::EntryKind::Files, "*.*");
+    Button_Load = makeButton(Client, "Button_Load", kButtonLoad, "Button_Load", kTagLoad);
+    Lan_List = makeFileList(Client, "Lan_List", kLanList, paths::EntryKind::Folders, "*.*");
+    Button_Save = makeButton(Client, "Button_Save", kButtonSave, "Button_Save", kTagSave);
+    Button_Language = makeButton(Client, "Button_Language", kButtonLanguage, "Button_Language", kTagLanguage);
     // A module must be chosen before anything can be loaded, saved or translated.
     Button_Load->setEnabled(false);
     Button_Save->setEnabled(false);
     Button_Language->setEnabled(false);
 
-    PageControl1 = place(new QTabWidget(this), "PageControl1", kPageControl1);
+    PageControl1 = place(new QTabWidget(Client), "PageControl1", kPageControl1);
     buildPages();
 
-    FilterEdit = place(new QLineEdit(this), "FilterEdit", kFilterEdit);
+    FilterEdit = place(new QLineEdit(Client), "FilterEdit", kFilterEdit);
     FilterEdit->setPlaceholderText(QStringLiteral("Find an item, modifier or troop (Ctrl+F)"));
     FilterEdit->setClearButtonEnabled(true);
-    KindChoice = place(new QComboBox(this), "KindChoice", kKindChoice);
+    KindChoice = place(new QComboBox(Client), "KindChoice", kKindChoice);
     for (const KindFilter& filter : kKindFilters) KindChoice->addItem(QString::fromLatin1(filter.caption));
 
-    StatusLine = makeLabel(this, "StatusLine", kStatusLine, QString());
+    StatusLine = makeLabel(Client, "StatusLine", kStatusLine, QString());
     StatusLine->setWordWrap(true);
     StatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    UnsavedMarker = makeLabel(this, "UnsavedMarker", kUnsavedMarker, QString());
+    UnsavedMarker = makeLabel(Client, "UnsavedMarker", kUnsavedMarker, QString());
     UnsavedMarker->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Edits = new QUndoStack(this);
     Edits->setObjectName(QStringLiteral("Edits"));
+    SaveWatcher = new QFileSystemWatcher(this);
+    SaveWatcher->setObjectName(QStringLiteral("SaveWatcher"));
 
     setTabOrder(Button_ModSelect, Mod_List);
     setTabOrder(Mod_List, Sav_List);
@@ -139,11 +168,18 @@ void TMainForm::buildControls()
     setTabOrder(Button_Language, PageControl1);
     setTabOrder(PageControl1, ListBox_Item);
     setTabOrder(ListBox_Item, ListBox_itemmodifer);
-    setTabOrder(ListBox_itemmodifer, TrpList);
+    // The slot labels take focus after the lists of their page, in slot order.
+    QWidget* previous = ListBox_itemmodifer;
+    for (int slot = 0; slot < kEquipmentSlotCount; ++slot) {
+        setTabOrder(previous, slotLabel(slot));
+        previous = slotLabel(slot);
+    }
+    setTabOrder(previous, TrpList);
     setTabOrder(TrpList, Inparty_trp_list);
     setTabOrder(Inparty_trp_list, Button_Trp_inject);
     setTabOrder(Button_Trp_inject, TrpcountSlider);
-    setTabOrder(TrpcountSlider, Button_Trp_outject);
+    setTabOrder(TrpcountSlider, TabSheet2->TrpcountSpin);
+    setTabOrder(TabSheet2->TrpcountSpin, Button_Trp_outject);
 }
 
 // The pages make their controls; the window keeps each under its name. A page added to the
@@ -203,29 +239,89 @@ void TMainForm::bindHandlers()
     connectGuarded(ListBox_Item, &QListWidget::currentRowChanged, this, [this] { TabSheet1->markModifiers(); });
     connectGuarded(Sav_List, &QListWidget::currentRowChanged, this, [this] { saveChosen(); });
 
-    // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo.
-    const auto bindKey = [this](const QKeySequence& key, bool undo) {
-        auto* shortcut = new QShortcut(key, this);
-        connectGuarded(shortcut, &QShortcut::activated, this, [this, undo] {
-            if (undo)
-                Edits->undo();
-            else
-                Edits->redo();
-        });
-    };
-    bindKey(QKeySequence(Qt::CTRL | Qt::Key_Z), true);
-    bindKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false);
-    bindKey(QKeySequence(Qt::CTRL | Qt::Key_Y), false);
-
     connectGuarded(FilterEdit, &QLineEdit::textChanged, this, [this] { applyFilter(); });
     connectGuarded(KindChoice, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
-    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
-    connectGuarded(find, &QShortcut::activated, this, [this] {
-        FilterEdit->setFocus(Qt::ShortcutFocusReason);
-        FilterEdit->selectAll();
-    });
     auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), FilterEdit, nullptr, nullptr, Qt::WidgetShortcut);
     connectGuarded(clear, &QShortcut::activated, this, [this] { FilterEdit->clear(); });
+
+    // The keyboard's ways to the edits: Delete empties a focused slot label, Enter in the
+    // item list fills the slot used last, Enter in the troop list fills the chosen stack.
+    for (int slot = 0; slot < kEquipmentSlotCount; ++slot)
+        connectGuarded(slotLabel(slot), &SlotLabel::emptied, this, [this, slot] { TabSheet1->emptySlot(slot); });
+    const auto onEnter = [this](QWidget* list, std::function<void()> job) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            auto* enter = new QShortcut(QKeySequence(key), list, nullptr, nullptr, Qt::WidgetShortcut);
+            connectGuarded(enter, &QShortcut::activated, this, job);
+        }
+    };
+    onEnter(ListBox_Item, [this] { TabSheet1->putIntoLastSlot(); });
+    onEnter(TrpList, [this] { TabSheet2->Button_Trp_injectClick(TrpList); });
+    onEnter(Sav_List, [this] {
+        if (Button_Load->isEnabled()) Button_LoadClick(Sav_List);
+    });
+    onEnter(Mod_List, [this] {
+        if (Button_ModSelect->isEnabled()) Button_ModSelectClick(Mod_List);
+    });
+    connectGuarded(TabSheet2->TrpcountSpin, &QSpinBox::valueChanged, this,
+                   [this] { TabSheet2->countChosen(TabSheet2->TrpcountSpin->value()); });
+    // A file added, removed or renamed in the save folder shows in the save list.
+    connectGuarded(SaveWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { reloadSaveList(); });
+}
+
+void TMainForm::layOutControls(const QSize& client)
+{
+    const QSize extra = client - kClientSize;
+    const Growth right{.left = 1};
+    const Growth rightLow{.left = 1, .top = 1};
+    layOutGrowing({{Label1, kLabel1, rightLow},
+                   {Button_ModSelect, kButtonModSelect, right},
+                   {Mod_List, kModList, right},
+                   {Sav_List, kSavList, {.left = 1, .height = 1}},
+                   {Button_Load, kButtonLoad, rightLow},
+                   {Lan_List, kLanList, rightLow},
+                   {Button_Save, kButtonSave, rightLow},
+                   {Button_Language, kButtonLanguage, rightLow},
+                   {PageControl1, kPageControl1, {.width = 1, .height = 1}},
+                   {FilterEdit, kFilterEdit, {.top = 1, .width = kFilterWidthShare}},
+                   {KindChoice, kKindChoice, {.left = kFilterWidthShare, .top = 1}},
+                   {StatusLine, kStatusLine, {.top = 1, .width = 1}},
+                   {UnsavedMarker, kUnsavedMarker, rightLow}},
+                  extra);
+    // The pages' area grows exactly as the page control does.
+    forEachPage([&extra](EditorPage& page) { page.layOut(extra); });
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Client && event->type() == QEvent::Resize) layOutControls(Client->size());
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+
+// The one local file a drag brings, when it is a save (its name ends in ".sav", any case).
+std::optional<QString> droppedSave(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+    const QUrl url = data->urls().front();
+    if (!url.isLocalFile() || !url.toLocalFile().endsWith(QStringLiteral(".sav"), Qt::CaseInsensitive))
+        return std::nullopt;
+    return url.toLocalFile();
+}
+
+}  // namespace
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (droppedSave(event->mimeData())) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> save = droppedSave(event->mimeData());
+    if (!save) return;
+    event->acceptProposedAction();
+    runGuarded([this, &save] { openSave(QFile::encodeName(*save).toStdString()); });
 }
 
 void TMainForm::forEachPage(const std::function<void(EditorPage&)>& call)
@@ -256,7 +352,7 @@ void TMainForm::RefreshSaveViews()
     forEachPage([](EditorPage& page) { page.showSave(); });
 }
 
-void TMainForm::recordEdit(EditSteps steps, const std::string& narrowText)
+void TMainForm::pushEdit(EditSteps steps, const std::string& narrowText)
 {
     // What undo and redo do after their step: refresh, tell, count.
     const EditApplied applied = [this](const std::string& text, bool undone) {
@@ -265,6 +361,11 @@ void TMainForm::recordEdit(EditSteps steps, const std::string& narrowText)
         showUnsavedCount();
     };
     Edits->push(new DocumentEdit(std::move(steps), narrowText, applied));
+}
+
+void TMainForm::recordEdit(EditSteps steps, const std::string& narrowText)
+{
+    pushEdit(std::move(steps), narrowText);
     RefreshSaveViews();
     setStatus(narrowText + " (Ctrl+Z undoes)");
     showUnsavedCount();

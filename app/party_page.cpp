@@ -6,6 +6,7 @@
 #include "app/form_controls.h"
 #include "app/qt_text.h"
 #include "app/row_tooltips.h"
+#include "catalogues/shown_names.h"
 #include "save/hero_rule.h"
 
 #include <QColor>
@@ -15,7 +16,9 @@
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 
 namespace dv {
 namespace {
@@ -27,6 +30,10 @@ constexpr QRect kInpartyTrpList(264, 16, 145, 249);
 constexpr QRect kButtonTrpInject(152, 160, 105, 33);
 constexpr QRect kTrpcountSlider(152, 200, 105, 41);
 constexpr QRect kButtonTrpOutject(152, 48, 105, 33);
+
+constexpr QRect kTrpcountSpin(152, 244, 105, 20);
+// The troop list and the party list each take this share of the extra width.
+constexpr double kListWidthShare = 0.4;
 
 constexpr int kTroopCountTickEvery = 100;
 // Prisoner stacks in grey italics, so they cannot be taken for members; a hero twice over in
@@ -54,15 +61,44 @@ PartyPage::PartyPage(PageHost& host) : EditorPage(host, "TabSheet2")
     TrpcountSlider->setTickPosition(QSlider::TicksAbove);
     TrpcountSlider->setTickInterval(kTroopCountTickEvery);
     Button_Trp_outject = makeButton(this, "Button_Trp_outject", kButtonTrpOutject, "<--------------");
+    TrpcountSpin = place(new QSpinBox(this), "TrpcountSpin", kTrpcountSpin);
+    TrpcountSpin->setRange(SaveDocument::kMinStackCount, SaveDocument::kMaxStackCount);
+    TrpcountSpin->setValue(TrpcountSlider->value());
+    // A count typed digit by digit is one change, when Enter is pressed or focus leaves.
+    TrpcountSpin->setKeyboardTracking(false);
+    TrpcountSpin->setAccelerated(true);
+    TrpcountSpin->setToolTip(QStringLiteral("The count of the chosen stack"));
     setRowToolTips(TrpList, [this](int row) {
-        return state().module && row >= 0 ? toQString(state().module->troops.Id(row)) : QString();
+        if (!state().module || row < 0) return QString();
+        const trpdb& troops = state().module->troops;
+        return toQString(shownName(troops.Name(row)) + "\n" + troops.Id(row));
     });
+}
+
+void PartyPage::layOut(const QSize& extra)
+{
+    const Growth middle{.left = kListWidthShare};
+    const Growth right{.left = 2 * kListWidthShare};
+    layOutGrowing({{TrpList, kTrpList, {.width = kListWidthShare, .height = 1}},
+                   {Inparty_trp_list, kInpartyTrpList, {.left = kListWidthShare, .width = kListWidthShare, .height = 1}},
+                   {Button_Trp_inject, kButtonTrpInject, middle},
+                   {TrpcountSlider, kTrpcountSlider, middle},
+                   {TrpcountSpin, kTrpcountSpin, middle},
+                   {Button_Trp_outject, kButtonTrpOutject, middle},
+                   {Image1, kImage1, right},
+                   {Label2, kLabel2, right}},
+                  extra);
+    // The rows are elided to the list's width: made again, the chosen stack kept.
+    if (!state().module || !state().document.loaded()) return;
+    const int chosen = Inparty_trp_list->currentRow();
+    showSave();
+    if (chosen >= 0 && chosen < Inparty_trp_list->count()) Inparty_trp_list->setCurrentRow(chosen);
 }
 
 void PartyPage::showCatalogues()
 {
     const trpdb& troops = state().module->troops;
-    fillList(TrpList, rowTexts(troops.Count(), [&](int32_t i) { return troops.Name(i); }));
+    fillList(TrpList, rowTexts(troops.Count(), [&](int32_t i) { return shownName(troops.Name(i)); }));
 }
 
 void PartyPage::applyFilter(const ListFilter& filter)
@@ -75,21 +111,21 @@ void PartyPage::showSave()
 {
     const trpdb& troops = state().module->troops;
     const SaveDocument& document = state().document;
-    // A long troop name gives way in its middle, so the row's "*count" always shows; the whole
+    // A long troop name gives way at its end, so the row's "*count" always shows; the whole
     // line is the row's tooltip.
     const QFontMetrics metrics(Inparty_trp_list->font());
     const int room = Inparty_trp_list->viewport()->width() - kPartyRowMargins;
     Inparty_trp_list->clear();
     for (int stack = 0; stack < document.stacks(); ++stack) {
         const StackContent content = document.stackContent(stack);
-        const QString name = toQString(troops.Name(content.troop));
+        const QString name = toQString(shownName(troops.Name(content.troop)));
         // The count and the wounded always show, and a prisoner stack's mark before the name
-        // (a narrow list elides the name's middle instead); the tooltip holds the whole row.
+        // (a narrow list elides the name's end instead); the tooltip holds the whole row.
         QString rest = QStringLiteral("*") + QString::number(content.count);
         if (content.wounded != 0) rest += QStringLiteral(", ") + QString::number(content.wounded) + QStringLiteral(" wounded");
         const QString mark = content.prisoners() ? QStringLiteral("[P] ") : QString();
         const int nameRoom = room - metrics.horizontalAdvance(mark + rest);
-        auto* row = new QListWidgetItem(mark + metrics.elidedText(name, Qt::ElideMiddle, nameRoom) + rest, Inparty_trp_list);
+        auto* row = new QListWidgetItem(mark + metrics.elidedText(name, Qt::ElideRight, nameRoom) + rest, Inparty_trp_list);
         QString tooltip = name + rest;
         if (content.prisoners()) {
             tooltip += QStringLiteral("\nprisoners, not members of the party");
@@ -111,11 +147,23 @@ void PartyPage::showSave()
 void PartyPage::TrpcountSliderChange(QObject*)
 {
     setCaption(Button_Trp_inject, "-----*" + std::to_string(TrpcountSlider->value()) + "-------->");
+    // The spin box follows the slider without taking it as the user's count for the stack.
+    const QSignalBlocker quiet(TrpcountSpin);
+    TrpcountSpin->setValue(TrpcountSlider->value());
+}
+
+void PartyPage::countChosen(int count)
+{
+    TrpcountSlider->setValue(count);
+    const int stack = selectedRow(Inparty_trp_list);
+    if (!editable() || stack < 0 || stack >= state().document.stacks()) return;
+    const StackContent before = state().document.stackContent(stack);
+    if (before.count == count) return;
+    changeStack(stack, before.troop, count);
 }
 
 void PartyPage::Button_Trp_injectClick(QObject*)
 {
-    SaveDocument& document = state().document;
     const int stack = selectedRow(Inparty_trp_list);
     const int troop = selectedRow(TrpList);
     if (!editable() || stack < 0) return;
@@ -123,14 +171,20 @@ void PartyPage::Button_Trp_injectClick(QObject*)
         host_.setStatus("Choose a troop in the list first");
         return;
     }
+    changeStack(stack, troop, TrpcountSlider->value());
+}
+
+void PartyPage::changeStack(int stack, int32_t troop, int count)
+{
+    SaveDocument& document = state().document;
     const StackContent before = document.stackContent(stack);
-    if (Status edited = document.setStack(stack, troop, TrpcountSlider->value()); !edited) {
+    if (Status edited = document.setStack(stack, troop, count); !edited) {
         host_.setStatus("Not changed: " + edited.message());
         return;
     }
     const trpdb& troops = state().module->troops;
-    const std::string text = "stack " + std::to_string(stack) + ": " + troops.Name(troop) + "*" +
-                             std::to_string(TrpcountSlider->value()) + " (was " + troops.Name(before.troop) + "*" +
+    const std::string text = "stack " + std::to_string(stack) + ": " + shownName(troops.Name(troop)) + "*" +
+                             std::to_string(count) + " (was " + shownName(troops.Name(before.troop)) + "*" +
                              std::to_string(before.count) + ")";
     // The game does not expect a hero twice over: the edit is made, and the status line says why
     // its row is marked.

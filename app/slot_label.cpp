@@ -1,6 +1,7 @@
 #include "app/slot_label.h"
 
 #include <QColor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -16,6 +17,7 @@ const QColor kMisfitFace(0xf6, 0xd8, 0xd8);
 constexpr int kSlotFontPixels = 11;
 constexpr int kSmallestFontPixels = 8;  // still readable at 96 dots per inch
 constexpr int kTextMargin = 2;  // between the raised frame and the text
+constexpr int kFocusInset = 3;  // the focus outline, inside the raised frame
 
 }  // namespace
 
@@ -27,6 +29,7 @@ SlotLabel::SlotLabel(QWidget* parent) : QLabel(parent)
     setCursor(Qt::PointingHandCursor);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
 
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, kSlotText);
@@ -58,6 +61,23 @@ void SlotLabel::mouseReleaseEvent(QMouseEvent* event)
     }
     event->accept();
     emit clicked();
+}
+
+void SlotLabel::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        emit clicked();
+        return;
+    case Qt::Key_Delete:
+        event->accept();
+        emit emptied();
+        return;
+    default: QLabel::keyPressEvent(event);
+    }
 }
 
 void SlotLabel::setMisfit(bool misfit)
@@ -100,6 +120,12 @@ void SlotLabel::paintEvent(QPaintEvent*)
     if (misfit_) {
         painter.setPen(QPen(kMisfitText, 2));
         painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    if (hasFocus()) {
+        // The focused label is outlined, as a focused button is, inside its frame.
+        QPen focusPen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
+        painter.setPen(focusPen);
+        painter.drawRect(QRectF(rect()).adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
     }
     QFont sized = font();
     sized.setPixelSize(captionPixelSize());

@@ -1,7 +1,7 @@
 #pragma once
 // A label that acts as a button: it shows an equipment slot and reports a click on it.
 // Fixed size, wrapped plain text, hand cursor, bold, with its own colours so it reads as
-// something to press.
+// something to press. It takes focus by Tab, and then the keys a button takes.
 #include <QLabel>
 
 namespace dv {
@@ -19,12 +19,15 @@ public:
     int captionPixelSize() const;
 
 signals:
-    // A left-button press and release inside the label.
+    // A left-button press and release inside the label, or Enter or Space while it has focus.
     void clicked();
+    // Delete while it has focus: the slot is to be emptied.
+    void emptied();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Shrinks the font before it breaks inside a word, and only below the floor wraps inside
     // a word that is wider than the label, so no caption is cut off.
     void paintEvent(QPaintEvent* event) override;

@@ -51,9 +51,12 @@ SaveWriter::Outcome refused(Status status) { return {std::move(status), {}}; }
 
 SaveWriter::Outcome changedOnDisk(const std::string& shownName, bool gone)
 {
-    return refused(Status::failure(shownName, std::string("the file changed on disk since it was read") +
-                                                  (gone ? " (it is gone)" : "") +
-                                                  "; load it again before saving (nothing was written)"));
+    SaveWriter::Outcome outcome =
+        refused(Status::failure(shownName, std::string("the file changed on disk since it was read") +
+                                               (gone ? " (it is gone)" : "") +
+                                               "; load it again before saving (nothing was written)"));
+    outcome.changedOnDisk = true;
+    return outcome;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ public:
         Status status;
         std::string backupPath;  // the backup made by this write, if any (a file-system path)
         bool written = true;     // false when there was nothing to write
+        bool changedOnDisk = false;  // refused because the file changed on disk since it was read
     };
 
     using Clock = std::function<std::chrono::system_clock::time_point()>;

@@ -86,7 +86,7 @@ TEST_F(EditingRoadTest, ChooseLoadEditSaveChangesOnlyTheEditedFields)
     EXPECT_EQ(form.ListBox_Item->count(), MiniGame::kItems);
     EXPECT_EQ(form.ListBox_itemmodifer->count(), MiniGame::kModifiers);
     EXPECT_EQ(form.TrpList->count(), MiniGame::kTroops);
-    EXPECT_EQ(form.ListBox_Item->item(5)->text(), "Item_5");
+    EXPECT_EQ(form.ListBox_Item->item(5)->text(), "Item 5");
     EXPECT_EQ(form.Sav_List->entries(), (std::vector<std::string> {"sg00.sav", "sg01.sav"}));
     EXPECT_EQ(form.Lan_List->entries(), (std::vector<std::string> {"[.]", "[..]", "[de]"}));
     EXPECT_FALSE(form.Button_ModSelect->isEnabled());
@@ -100,7 +100,7 @@ TEST_F(EditingRoadTest, ChooseLoadEditSaveChangesOnlyTheEditedFields)
     EXPECT_EQ(status(), "Loaded sg00.sav: 9 slots, 4 stacks");
     EXPECT_EQ(slotCaption(0), "Item 1") << "the plain modifier shows the item alone";
     EXPECT_EQ(slotCaption(8), "Mod 8 Item 9");
-    EXPECT_EQ(partyLines(), (QStringList {"Troop_3*10", "Troop_7*25", "Troop_12*5", "0*1"}));
+    EXPECT_EQ(partyLines(), (QStringList {"Troop 3*10", "Troop 7*25", "Troop 12*5", "0*1"}));
     EXPECT_EQ(form.Inparty_trp_list->currentRow(), 0);
 
     // Slot 1 (second weapon) takes item 5 with modifier 3.
@@ -115,7 +115,7 @@ TEST_F(EditingRoadTest, ChooseLoadEditSaveChangesOnlyTheEditedFields)
     clickRow(form.TrpList, 9);
     clickRow(form.Inparty_trp_list, 2);
     click(form.Button_Trp_inject);
-    EXPECT_EQ(partyLines(), (QStringList {"Troop_3*10", "Troop_7*25", "Troop_9*25", "0*1"}));
+    EXPECT_EQ(partyLines(), (QStringList {"Troop 3*10", "Troop 7*25", "Troop 9*25", "0*1"}));
     EXPECT_EQ(form.Inparty_trp_list->currentRow(), 2) << "the edited stack stays chosen";
 
     click(form.Button_Save);
@@ -199,7 +199,7 @@ TEST_F(EditingRoadTest, CaptionsShowWhatTheSaveHolds)
     EXPECT_EQ(slotCaption(0), "(empty)");
     EXPECT_EQ(slotCaption(1), "????item20");
     // Troop 25 is beyond the 20 troops, so the party ends before it.
-    EXPECT_EQ(partyLines(), (QStringList {"Troop_7*-3"}));
+    EXPECT_EQ(partyLines(), (QStringList {"Troop 7*-3"}));
 }
 
 TEST_F(EditingRoadTest, SliderCaptionAndStackButtons)
@@ -248,7 +248,8 @@ TEST_F(EditingRoadTest, ModuleChoiceWithoutSelectionOrWithDotEntries)
         EXPECT_EQ(fresh.ModName, c.modName);
         EXPECT_EQ(window.Lan_List->mask(), std::string("Modules\\") + c.modName + "\\languages\\*.*");
         EXPECT_EQ(window.Sav_List->mask(), std::string("C:\\users\\me\\Documents\\Dremvale Savegames\\") + c.modName + "\\sg*.sav");
-        EXPECT_FALSE(window.Button_ModSelect->isEnabled());
+        // Nothing was read, so another module can be chosen at once.
+        EXPECT_TRUE(window.Button_ModSelect->isEnabled());
         EXPECT_TRUE(window.Button_Load->isEnabled());
         EXPECT_TRUE(window.Button_Language->isEnabled());
         // No catalogue was found, and the status line says which.
@@ -301,13 +302,13 @@ TEST_F(EditingRoadTest, AFailedLoadKeepsTheImageAndSavingWritesItsOwnFile)
     mini.writeSave("sg01.sav", first);
     chooseModule();
 
-    // A failed first load leaves nothing to save.
+    // Load with no save chosen tries nothing and leaves nothing to save.
     form.Sav_List->clearSelection();
     form.Sav_List->setCurrentRow(-1);
     click(form.Button_Load);
-    EXPECT_EQ(state.SavPath, "C:\\users\\me\\Documents\\Dremvale Savegames\\Vale\\");
+    EXPECT_EQ(state.SavPath, "");
     EXPECT_FALSE(form.Button_Save->isEnabled());
-    EXPECT_NE(status().find("Could not load"), std::string::npos) << status();
+    EXPECT_NE(status().find("Choose a save"), std::string::npos) << status();
 
     load("sg00.sav");
     clickRow(form.ListBox_Item, 7);
@@ -342,7 +343,12 @@ TEST_F(EditingRoadTest, AFileChangedOnDiskIsNotOverwritten)
     const std::string newer = original + "more";
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     test::writeFile(mini.saveFolder() / "sg00.sav", newer);
-    click(form.Button_Save);
+    {
+        // Asked what to do, the player leaves it.
+        test::ChangedQuestionRecorder changed(ChangedChoice::Cancel);
+        click(form.Button_Save);
+        EXPECT_EQ(changed.questions().size(), 1u);
+    }
     EXPECT_EQ(test::readFile(mini.saveFolder() / "sg00.sav"), newer);
     EXPECT_NE(status().find("Not saved"), std::string::npos) << status();
     EXPECT_NE(status().find("changed"), std::string::npos) << status();

@@ -108,8 +108,8 @@ TEST_F(EditsTest, UndoAndRedoPutBackExactlyWhatWasThere)
     key(QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(state.document.stackTroop(1), 7);
     EXPECT_EQ(state.document.stackCount(1), 25);
-    EXPECT_NE(status().find("Undone: stack 1: Troop_9*40 (was Troop_7*25)"), std::string::npos) << status();
-    EXPECT_EQ(form.Inparty_trp_list->item(1)->text(), "Troop_7*25");
+    EXPECT_NE(status().find("Undone: stack 1: Troop 9*40 (was Troop 7*25)"), std::string::npos) << status();
+    EXPECT_EQ(form.Inparty_trp_list->item(1)->text(), "Troop 7*25");
 
     key(QKeySequence(Qt::CTRL | Qt::Key_Z));
     // The aux of the slot (0x304) comes back too, not only what the edit set.
@@ -256,21 +256,21 @@ TEST_F(EditsTest, AChoiceIsNeededBeforeASlotChanges)
     EXPECT_NE(status().find("Choose an item"), std::string::npos) << status();
 }
 
-TEST_F(EditsTest, AFailedSaveIsShownWholeInTheErrorBox)
+TEST_F(EditsTest, ASaveRefusedForAChangedFileIsToldWholeInTheQuestion)
 {
     chooseModule();
     load("sg00.sav");
     putIntoSlot(form.Button_weapon3, 2, 1);
     // The game rewrote the file meanwhile.
     test::writeFile(mini.saveFolder() / "sg00.sav", original + "newer");
+    test::ChangedQuestionRecorder changed(ChangedChoice::Cancel);
     click(form.Button_Save);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    const std::string& text = boxes.boxes()[0].text;
-    EXPECT_EQ(text, status());
+    ASSERT_EQ(changed.questions().size(), 1u);
+    const std::string& text = changed.questions()[0];
+    EXPECT_NE(status().find("still here"), std::string::npos) << status();
     EXPECT_NE(text.find("Not saved: "), std::string::npos) << text;
     EXPECT_NE(text.find("sg00.sav"), std::string::npos) << text;
     EXPECT_NE(text.find("changed on disk"), std::string::npos) << text;
-    EXPECT_EQ(boxes.boxes()[0].caption, "Dremvale Save Editor");
     EXPECT_EQ(marker(), "1 unsaved change") << "the edit is still there to save";
 }
 

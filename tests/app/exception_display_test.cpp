@@ -107,7 +107,8 @@ TEST_F(WindowExceptionTest, HandlerErrorIsShownAndTheWindowGoesOn)
     selectRow(form.Mod_List, 2);
     QTest::mouseClick(form.Button_ModSelect, Qt::LeftButton);
     EXPECT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_FALSE(form.Button_ModSelect->isEnabled());
+    // Kept when its catalogues were read; else it can be chosen again at once.
+    EXPECT_EQ(form.Button_ModSelect->isEnabled(), !state.module->cataloguesLoaded());
     EXPECT_TRUE(form.Button_Load->isEnabled());
     EXPECT_EQ(form.Sav_List->mask(), "C:\\users\\me\\Documents\\Dremvale Savegames\\Vale\\sg*.sav");
 }

@@ -94,7 +94,7 @@ TEST_F(FindItemsTest, TheFilterHidesRowsAndKeepsRowIAsEntryI)
     QTest::keyClicks(form.FilterEdit, "SWORD");
     EXPECT_EQ(shownRows(form.ListBox_Item), (std::vector<int> {1}));
     EXPECT_EQ(form.ListBox_Item->count(), 5) << "rows are hidden, never removed";
-    EXPECT_EQ(form.ListBox_Item->item(1)->text(), "Long_Sword");
+    EXPECT_EQ(form.ListBox_Item->item(1)->text(), "Long Sword");
     EXPECT_EQ(shownRows(form.ListBox_itemmodifer).size(), 4u) << "no modifier matches, so all stay to choose from";
 
     // The same text filters the modifier and troop lists; an id matches too.
@@ -222,7 +222,7 @@ TEST_F(FindItemsTest, APartyRowKeepsItsCountWhenTheNameIsLong)
     EXPECT_TRUE(longRow.endsWith("*123")) << longRow.toStdString();
     EXPECT_TRUE(longRow.startsWith("Captain")) << longRow.toStdString();
     EXPECT_LE(window.Inparty_trp_list->fontMetrics().horizontalAdvance(longRow), window.Inparty_trp_list->viewport()->width());
-    EXPECT_EQ(window.Inparty_trp_list->item(1)->toolTip(), "Captain_of_the_Guard_of_the_Northern_Marches_and_the_Vale*123");
+    EXPECT_EQ(window.Inparty_trp_list->item(1)->toolTip(), "Captain of the Guard of the Northern Marches and the Vale*123");
 }
 
 TEST_F(FindItemsTest, RowTooltipsTellTheFacts)
@@ -243,9 +243,9 @@ TEST_F(FindItemsTest, CatalogueRowsTellTheirIdAndFactsWhenPointedAt)
         std::vector<std::string> parts;  // each shown in the row's tooltip
     };
     const Case cases[] = {
-        {form.ListBox_Item, 1, {"itm_long_sword", "150"}},
-        {form.ListBox_itemmodifer, 3, {"imod_thick", "Price x 1.2", "Long Sword does not take it"}},
-        {form.TrpList, 3, {"trp_3"}},
+        {form.ListBox_Item, 1, {"Long Sword\n", "itm_long_sword", "150"}},
+        {form.ListBox_itemmodifer, 3, {"Thick\n", "imod_thick", "Price x 1.2", "Long Sword does not take it"}},
+        {form.TrpList, 3, {"Troop 3\n", "trp_3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list->objectName().toStdString());

@@ -137,7 +137,7 @@ TEST_F(CatalogueLanguageTest, AMissingModifierFileIsNamedAndTheOthersAreTranslat
               "load Modules/Vale/languages/de/item_modifiers.csv language file failed");
     EXPECT_EQ(state.LanName, "de");
     EXPECT_EQ(form.ListBox_Item->item(1)->text(), "Schwert");
-    EXPECT_EQ(form.ListBox_Item->item(2)->text(), "Item_2") << "an empty translation keeps the name";
+    EXPECT_EQ(form.ListBox_Item->item(2)->text(), "Item 2") << "an empty translation keeps the name";
     EXPECT_EQ(form.ListBox_Item->item(3)->text(), QString::fromUtf8("Bärenfell"));
     EXPECT_EQ(form.TrpList->item(3)->text(), QString::fromUtf8("Bogenschütze"));
     EXPECT_EQ(form.ListBox_itemmodifer->item(0)->text(), "0") << "modifier 0 is emptied, so the list shows its id without imod_";
@@ -215,8 +215,8 @@ TEST_F(CatalogueLanguageTest, AnUnreadableFileEndsTheSwitchAndKeepsTheButton)
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_NE(boxes.boxes()[0].text.find("item_modifiers.csv"), std::string::npos) << boxes.boxes()[0].text;
     EXPECT_TRUE(form.Button_Language->isEnabled());
-    EXPECT_EQ(form.TrpList->item(1)->text(), "Troop_1") << "later catalogues keep their names";
-    EXPECT_EQ(form.ListBox_Item->item(1)->text(), "Item_1") << "the lists were not refilled";
+    EXPECT_EQ(form.TrpList->item(1)->text(), "Troop 1") << "later catalogues keep their names";
+    EXPECT_EQ(form.ListBox_Item->item(1)->text(), "Item 1") << "the lists were not refilled";
     EXPECT_EQ(state.module->items.Name(1), "Schwert");
 }
 

@@ -57,11 +57,11 @@ protected:
 
 TEST_F(PartyPageTest, RowsShowTheWoundedAndMarkPrisoners)
 {
-    EXPECT_EQ(row(0)->text(), "Troop_3*40, 3 wounded");
-    EXPECT_EQ(row(1)->text(), "Troop_5*1");
+    EXPECT_EQ(row(0)->text(), "Troop 3*40, 3 wounded");
+    EXPECT_EQ(row(1)->text(), "Troop 5*1");
     EXPECT_TRUE(row(2)->text().startsWith("[P] ")) << row(2)->text().toStdString();
     EXPECT_TRUE(row(2)->text().endsWith("*6, 2 wounded")) << row(2)->text().toStdString();
-    EXPECT_EQ(row(2)->toolTip(), "Troop_3*6, 2 wounded\nprisoners, not members of the party");
+    EXPECT_EQ(row(2)->toolTip(), "Troop 3*6, 2 wounded\nprisoners, not members of the party");
     EXPECT_TRUE(row(2)->font().italic());
     EXPECT_FALSE(row(0)->font().italic());
     EXPECT_NE(row(2)->foreground().color(), row(0)->foreground().color());
@@ -80,7 +80,7 @@ TEST_F(PartyPageTest, AHeroTwiceOverIsMarkedAndNamed)
     EXPECT_NE(status.find("Troop_5 is a hero and stands in the party already (stack 1)"), std::string::npos) << status;
     EXPECT_NE(row(0)->foreground().color(), normal);
     EXPECT_NE(row(0)->toolTip().toStdString().find("is a hero"), std::string::npos);
-    EXPECT_EQ(row(0)->text(), "Troop_5*1") << "another troop comes with no wounded";
+    EXPECT_EQ(row(0)->text(), "Troop 5*1") << "another troop comes with no wounded";
 }
 
 TEST_F(PartyPageTest, TheSaveListNamesWhoseEachSaveIs)

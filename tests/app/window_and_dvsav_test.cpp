@@ -110,9 +110,10 @@ TEST_F(WindowAndDvsavTest, AnEditByDvsavWhileTheWindowHoldsTheSaveIsNotLost)
     ASSERT_EQ(edit.exitCode, 0) << edit.err;
 
     // The window's save is refused and says why; dvsav's edit stays in the file.
+    test::ChangedQuestionRecorder changed(ChangedChoice::Cancel);
     QTest::mouseClick(form.Button_Save, Qt::LeftButton);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_NE(boxes.boxes()[0].text.find("changed on disk since it was read"), std::string::npos) << boxes.boxes()[0].text;
+    ASSERT_EQ(changed.questions().size(), 1u);
+    EXPECT_NE(changed.questions()[0].find("changed on disk since it was read"), std::string::npos) << changed.questions()[0];
     const std::string onDisk = test::readFile(mini.saveFolder() / "sg00.sav");
     EXPECT_EQ(test::getLe32(onDisk, *at.equipStart), 7);
     EXPECT_NE(test::getLe32(onDisk, *at.equipStart + 4 * 8), 5);

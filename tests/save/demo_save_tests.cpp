@@ -780,9 +780,13 @@ TEST(DemoGameFolder, HoldsNoEditorUiAndTheShippedOneNamesEveryCaption)
         {"Button_head", "Head"},        {"Button_leg", "Legs"},          {"Button_horse", "Horse"},
         {"Button_ModSelect", "Choose module"}, {"Button_Load", "Load save"}, {"Button_Save", "Save"},
         {"Button_Language", "Apply language"},
+        // The names shown above the slots.
+        {"SlotCaption_weapon1", "Weapon 1"}, {"SlotCaption_weapon2", "Weapon 2"}, {"SlotCaption_weapon3", "Weapon 3"},
+        {"SlotCaption_weapon4", "Weapon 4"}, {"SlotCaption_head", "Head"},         {"SlotCaption_body", "Body"},
+        {"SlotCaption_leg", "Legs"},          {"SlotCaption_hand", "Hands"},       {"SlotCaption_horse", "Horse"},
     };
     for (const auto& [key, text] : captions) EXPECT_EQ(ui.Find(key), std::optional<std::string_view>(text)) << key;
-    EXPECT_EQ(ui.EntryCount(), 13);
+    EXPECT_EQ(ui.EntryCount(), static_cast<int>(std::size(captions)));
 }
 
 TEST(DemoGameFolder, ModulesAndSavesAreWhereTheEditorLists)

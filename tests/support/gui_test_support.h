@@ -1,13 +1,14 @@
 #pragma once
 // What the window tests share: one QApplication for the whole test program, plus the game
-// folder, the error-box recorder, the unsaved-changes answer and the scopes every window
-// test uses.
+// folder, the error-box recorder, the answers to the unsaved-changes and changed-on-disk
+// questions and the scopes every window test uses.
 //
 //   dv::test::GameFolder game;              // cwd is now a fresh, empty game folder
 //   game.makeFolder("Modules/Vale");
 //   dv::test::ErrorBoxRecorder boxes;       // showErrorBox now records
 //   dv::EditorState state;
 //   dv::TMainForm form(state);
+#include "app/changed_question.h"
 #include "app/exception_display.h"
 #include "app/file_list_box.h"
 #include "app/unsaved_question.h"
@@ -72,6 +73,30 @@ private:
     std::vector<std::string> questions_;
     UnsavedQuestion previous_;
     UnsavedChoice answer_;
+};
+
+// Answers the question about a save changed on disk with `answer` and records each question
+// asked; restores the question before on destruction.
+class ChangedQuestionRecorder {
+public:
+    explicit ChangedQuestionRecorder(ChangedChoice answer)
+        : previous_(setChangedQuestion([this](const std::string& text) {
+              questions_.push_back(text);
+              return answer_;
+          })),
+          answer_(answer)
+    {
+    }
+    ~ChangedQuestionRecorder() { setChangedQuestion(previous_); }
+    ChangedQuestionRecorder(const ChangedQuestionRecorder&) = delete;
+    ChangedQuestionRecorder& operator=(const ChangedQuestionRecorder&) = delete;
+
+    const std::vector<std::string>& questions() const { return questions_; }
+
+private:
+    std::vector<std::string> questions_;
+    ChangedQuestion previous_;
+    ChangedChoice answer_;
 };
 
 // Selects row `row` of a list the way a user does: by clicking it.

@@ -1,0 +1,39 @@
+// A save's module and documents folder, taken from where it lies.
+#include "game/save_location.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace dv {
+namespace {
+
+TEST(SaveLocationTest, TheModuleAndDocumentsComeFromTheFoldersAboveTheSave)
+{
+    // The documents folder as the system writes an absolute path.
+    const std::filesystem::path documents = std::filesystem::absolute("/home/me/Documents").lexically_normal();
+    const std::string shown = documents.string();
+    const struct {
+        const char* below;  // the save's path below the documents folder
+        std::optional<SaveLocation> expected;
+    } cases[] = {
+        {"Dremvale Savegames/Vale/sg00.sav", SaveLocation{shown, "Vale", "sg00.sav"}},
+        {"dremvale savegames/Native Expansion/sg01.sav", SaveLocation{shown, "Native Expansion", "sg01.sav"}},
+        {"Dremvale Savegames/Vale/../Trial/sg02.sav", SaveLocation{shown, "Trial", "sg02.sav"}},
+        {"Savegames/Vale/sg00.sav", std::nullopt},
+        {"Dremvale Savegames/sg00.sav", std::nullopt},
+        {"sg00.sav", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.below);
+        const std::optional<SaveLocation> found = saveLocation(documents / c.below);
+        ASSERT_EQ(found.has_value(), c.expected.has_value());
+        if (!found) continue;
+        EXPECT_EQ(found->documents, c.expected->documents);
+        EXPECT_EQ(found->module, c.expected->module);
+        EXPECT_EQ(found->file, c.expected->file);
+    }
+}
+
+}  // namespace
+}  // namespace dv
