@@ -273,8 +273,6 @@ void buildParser(CLI::App& app, Arguments& a, Typed& typed)
                                                       std::string(operandHelp(operand.name)));
             option->type_name("");
             if (!operand.optional) option->required();
-            if (operand.name == "CATALOGUE")
-                option->transform(CLI::IsMember({"items", "modifiers", "troops"}, CLI::ignore_case));
         }
         addCommandOptions(*command, shape.options, a, typed);
     }
@@ -330,10 +328,14 @@ Outcome takeOperands(Arguments& a, const Typed& typed)
         a.save = ops[0];
         a.backup = ops[1];
         return {};
-    case Command::Catalogue:
-        a.catalogue = static_cast<CatalogueKind>(
-            std::find(kCatalogueNames.begin(), kCatalogueNames.end(), ops[0]) - kCatalogueNames.begin());
+    case Command::Catalogue: {
+        const auto named = std::find_if(kCatalogueNames.begin(), kCatalogueNames.end(),
+                                        [&](std::string_view name) { return isWord(ops[0], name); });
+        if (named == kCatalogueNames.end())
+            return Outcome::badValue("unknown catalogue " + inQuotes(ops[0]) + "; use items, modifiers or troops");
+        a.catalogue = static_cast<CatalogueKind>(named - kCatalogueNames.begin());
         return {};
+    }
     case Command::Show:
         a.save = ops[0];
         return {};
@@ -519,9 +521,7 @@ ParsedArguments parseArguments(std::span<const std::string> args)
         parsed.helpOrVersion = version.what();
         return parsed;
     } catch (const CLI::ParseError& error) {
-        // A value CLI11 checks (the catalogue's name) and refuses is a bad value, not a bad line.
-        parsed.outcome = dynamic_cast<const CLI::ValidationError*>(&error) ? Outcome::badValue(error.what())
-                                                                             : Outcome::usage(usageMessage(app, error));
+        parsed.outcome = Outcome::usage(usageMessage(app, error));
         return parsed;
     }
     const std::vector<CLI::App*> chosen = app.get_subcommands();

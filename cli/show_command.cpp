@@ -82,7 +82,7 @@ void writeCharacterText(const CommandContext& context, const SaveDocument& docum
     context.out << "\nskills:";
     bool first = true;
     for (int s : shownSkills(context.module.skills)) {
-        context.out << (first ? " " : ", ") << context.module.skills.shownName(s) << ' '
+        context.out << (first ? " " : ", ") << shownName(context.module.skills.shownName(s)) << ' '
                     << int {values.skills[static_cast<size_t>(s)]};
         first = false;
     }

@@ -75,7 +75,8 @@ std::vector<BackupFile> listBackups(const fs::path& save, bool headers)
         const std::optional<BackupStamp> stamp = parseBackupName(saveName, name);
         std::error_code entryError;
         if (!stamp || !entry.is_regular_file(entryError)) continue;
-        BackupFile backup {entry.path(), name, readableTime(stamp->time), stamp->number, 0, false, std::nullopt};
+        BackupFile backup {entry.path(), name, readableTime(stamp->time), stamp->time, stamp->number, 0, false,
+                           std::nullopt};
         backup.size = entry.file_size(entryError);
         if (entryError) backup.size = 0;
         found.push_back(std::move(backup));

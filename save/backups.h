@@ -27,6 +27,7 @@ struct BackupFile {
     std::filesystem::path path;
     std::string name;       // the file's name, as on disk
     std::string time;       // when it was made, local time, "2026-12-13 19:15:07"
+    std::string timeInName; // the same as its name has it, "20261213-191507"
     int number = 1;         // its number within that second
     uintmax_t size = 0;
     bool first = false;     // the oldest: the save before this editor first wrote it

@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "platform/safe_write.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <vector>
@@ -159,11 +160,12 @@ Status SaveWriter::makeBackup(const std::string& shownName, const std::string& f
 {
     const fs::path original(file);
     const std::string time = backupTime(clock_());
-    for (int number = 1; number <= kMaxBackupsPerSecond; ++number) {
-        // The names of the older pattern count as taken too: "<time>.bak" is number 1.
-        const std::string older =
-            original.filename().string() + "." + time + (number == 1 ? "" : "-" + std::to_string(number)) + ".bak";
-        if (pathExists(original.parent_path() / older)) continue;
+    // After the highest number of that second, so the new backup sorts last even when an
+    // older one of the same second was removed; the older names count too.
+    int after = 0;
+    for (const BackupFile& backup : listBackups(original))
+        if (backup.timeInName == time) after = std::max(after, backup.number);
+    for (int number = after + 1; number <= kMaxBackupsPerSecond; ++number) {
         const std::string name = backupFileName(original.filename().string(), time, number);
         fs::path candidate = original.parent_path() / name;
         if (pathExists(candidate)) continue;
