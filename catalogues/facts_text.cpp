@@ -90,7 +90,8 @@ std::string itemFactsText(const ItemFacts& item, const std::optional<ModifierFac
                                        partIf(item.legArmour != 0, std::to_string(item.legArmour) + " leg")});
     if (!armour.empty()) lines.push_back("Armour: " + armour);
 
-    if (item.kind == ItemKind::Horse) {
+    const MeaningfulFacts meaningful = meaningfulFacts(item.kind);
+    if (meaningful.horse) {
         lines.push_back("Speed " + std::to_string(item.speed) + ", manoeuvre " + std::to_string(item.manoeuvre()) +
                         ", charge " + std::to_string(item.charge()));
     } else {
@@ -100,14 +101,14 @@ std::string itemFactsText(const ItemFacts& item, const std::optional<ModifierFac
                 ? partIf(item.thrust.amount != 0, damageText(item.thrust))
                 : joined({partIf(item.swing.amount != 0, damageText(item.swing) + " swing"),
                           partIf(item.thrust.amount != 0, damageText(item.thrust) + " thrust")});
-        if (!damage.empty()) lines.push_back("Damage: " + damage);
+        if (meaningful.damage && !damage.empty()) lines.push_back("Damage: " + damage);
         const std::string speed = joined({partIf(item.speed != 0, "speed " + std::to_string(item.speed)),
                                           partIf(item.missileSpeed != 0, "missile speed " + std::to_string(item.missileSpeed)),
                                           partIf(item.length != 0, "length " + std::to_string(item.length))});
         if (!speed.empty()) lines.push_back(capitalised(speed));
     }
     if (item.maxAmmo != 0) lines.push_back("Ammunition: " + std::to_string(item.maxAmmo));
-    if (item.hitPoints != 0) lines.push_back("Hit points: " + std::to_string(item.hitPoints));
+    if (meaningful.hitPoints && item.hitPoints != 0) lines.push_back("Hit points: " + std::to_string(item.hitPoints));
     if (item.difficulty != 0) lines.push_back("Difficulty: " + std::to_string(item.difficulty));
     lines.push_back(modifiersTaken == 0   ? std::string("Takes no modifiers")
                     : modifiersTaken == 1 ? std::string("Takes 1 modifier")

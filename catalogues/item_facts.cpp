@@ -207,4 +207,10 @@ std::optional<ModifierFacts> parseModifierFacts(std::string_view restOfLine)
     return facts;
 }
 
+MeaningfulFacts meaningfulFacts(ItemKind kind)
+{
+    return {kind == ItemKind::Shield, inGroup(kind, KindGroup::Weapons) && kind != ItemKind::Shield,
+            kind == ItemKind::Horse};
+}
+
 }  // namespace dv

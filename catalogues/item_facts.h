@@ -56,6 +56,17 @@ struct ItemFacts {
     int32_t charge() const { return thrust.amount; }
 };
 
+// Which of an item's numbers mean something for its kind (the item file fills every field,
+// so a weapon's "hit points" field holds whatever the maker left there): hit points only for
+// shields; damage for the other weapons, ammunition included; speed, manoeuvre and charge
+// (the speed rating, missile speed and thrust damage fields) only for horses.
+struct MeaningfulFacts {
+    bool hitPoints = false;
+    bool damage = false;
+    bool horse = false;
+};
+MeaningfulFacts meaningfulFacts(ItemKind kind);
+
 struct ModifierFacts {
     double priceFactor = 1;
     double rarity = 0;

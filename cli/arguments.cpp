@@ -22,6 +22,7 @@ enum CommandOptions : unsigned {
     kStrict = 4,       // --strict
     kEdits = 8,        // --slot, --stack, --bag, --from
     kCount = 16,       // --count
+    kKeep = 32,        // --keep-backups: every command that writes
 };
 
 struct Operand {
@@ -39,7 +40,7 @@ struct CommandShape {
     bool needsModule = true;
 };
 
-constexpr std::array<CommandShape, 8> kCommands = {{
+constexpr std::array<CommandShape, 12> kCommands = {{
     {Command::Saves, "saves", "the module's save files, as the editor lists them", {}, kJson,
      "Lists the files matching \"sg*.sav\" in DOCUMENTS/Dremvale Savegames/MODULE, sorted by name: one line "
      "each with the name, the size in bytes, the time it was written, the save's name, the player, the "
@@ -53,14 +54,16 @@ constexpr std::array<CommandShape, 8> kCommands = {{
      "Items come from Modules/MODULE/item_kinds1.txt, modifiers from data/item_modifiers.txt, troops from "
      "Modules/MODULE/troops.txt; --language takes the names from the module's language folder. Each entry "
      "keeps its index, so the lines of a filtered list are not numbered from 0.\n"
-     "--json prints [{\"index\", \"id\", \"name\", ...}] in UTF-8. Items also carry what the item file says "
-     "of them: \"kind\", \"price\", \"weight\", \"modifiers\" (the indexes of the modifiers the item takes), "
-     "\"flags\", \"capabilities\", \"abundance\", \"head_armor\", \"body_armor\", \"leg_armor\", "
-     "\"difficulty\", \"hit_points\", \"speed_rating\", \"missile_speed\", \"weapon_length\", \"max_ammo\", "
-     "\"thrust_damage\" and \"swing_damage\" (each {\"amount\", \"kind\": cut, pierce or blunt}); for a horse, "
-     "speed_rating is its speed, missile_speed its manoeuvre and thrust_damage its charge. Each is null "
-     "for an item whose line does not hold these facts. Modifiers also carry \"shown_name\" (the name "
-     "without its \"%s\"), \"price_factor\" and \"rarity\". Troops also carry \"flags\" and \"hero\" (flag "
+     "--json prints [{\"index\", \"id\", \"name\", \"shown_name\", ...}] in UTF-8: \"name\" as the file has it, "
+     "\"shown_name\" as the game shows it (underscores as spaces, the spaces at either end left out). Items "
+     "also carry what the item file says of them: \"kind\", \"price\", \"weight\", \"modifiers\" (the indexes of "
+     "the modifiers the item takes), \"flags\", \"capabilities\", \"abundance\", \"head_armor\", \"body_armor\", "
+     "\"leg_armor\", \"difficulty\", \"weapon_length\", \"max_ammo\", and those that mean something for its "
+     "kind, null for the others: \"hit_points\" (shields), \"thrust_damage\" and \"swing_damage\" (weapons, each "
+     "{\"amount\", \"kind\": cut, pierce or blunt}), \"speed_rating\" and \"missile_speed\" (all but horses), "
+     "\"speed\", \"manoeuvre\" and \"charge\" (horses). Each is null for an item whose line does not hold "
+     "these facts. Modifiers also carry \"shown_name\" (the name without its \"%s\"), \"price_factor\" and "
+     "\"rarity\". Troops also carry \"flags\" and \"hero\" (flag "
      "0x10: one person, never more than one of them in a stack or the party)."},
     {Command::Show, "show", "slots 0-8, the party stacks and the bag, with names", {{{"SAVE"}}}, kJson,
      "A slot shows its item as the game names it with its modifier (Tempered_Long_Sword; an empty slot: "
@@ -73,8 +76,9 @@ constexpr std::array<CommandShape, 8> kCommands = {{
      "it is used only when every record holds -1 (empty) or an item of the catalogue with a modifier "
      "below the modifier count; otherwise show says why it is not located, and it cannot be edited.\n"
      "--json prints {\"file\", \"size\", \"slots\": [{\"slot\", \"name\", \"item\", \"item_name\", \"modifier\", "
-     "\"modifier_name\", \"shown_name\", \"fits\", \"modifier_fits\"}], \"party\": [{\"stack\", \"troop\", "
-     "\"troop_name\", \"count\", \"wounded\", \"prisoner\", \"hero\"}], \"party_bound\" (\"stored\" or \"walk\"), "
+     "\"modifier_name\", \"shown_name\", \"fits\", \"modifier_fits\"}] (an empty slot: \"item\" -1, \"item_name\" and "
+     "\"modifier_name\" null, \"shown_name\" \"(empty)\"), \"party\": [{\"stack\", \"troop\", "
+     "\"troop_name\", \"shown_name\", \"count\", \"wounded\", \"prisoner\", \"hero\"}], \"party_bound\" (\"stored\" or \"walk\"), "
      "\"bag\": [{\"slot\", \"item\", \"item_name\", \"modifier\", \"modifier_name\", "
      "\"shown_name\", \"aux\"}]}; \"bag\" is null with \"bag_missing\" (the reason) when it is not located. "
      "\"header\" is the save's header ({\"version\", \"save_name\", \"player_name\", \"level\", "
@@ -83,17 +87,17 @@ constexpr std::array<CommandShape, 8> kCommands = {{
      "\"name\", \"level\"}], \"proficiencies\"}), null with \"character_missing\" (the check that failed) "
      "when it is not located. edit --from takes that document back."},
     {Command::SetSlot, "set-slot", "put an item (and a modifier) into a slot, then save",
-     {{{"SAVE"}, {"SLOT"}, {"ITEM"}, {"MODIFIER", true}}}, kStrict,
+     {{{"SAVE"}, {"SLOT"}, {"ITEM"}, {"MODIFIER", true}}}, kStrict | kKeep,
      "The slot's aux field becomes 0; its other bytes and every other byte of the file stay as they are. "
      "Prints the change and the name of the backup. An item that does not fit the slot (a horse in the "
      "head slot) or a modifier the item does not take is written with a warning; --strict refuses it."},
     {Command::SetStack, "set-stack", "replace a party stack's troop and count, then save",
-     {{{"SAVE"}, {"STACK"}, {"TROOP"}, {"COUNT"}}}, kStrict,
+     {{{"SAVE"}, {"STACK"}, {"TROOP"}, {"COUNT"}}}, kStrict | kKeep,
      "The number of stacks and every other byte of the file stay as they are, and the stack stays whole: "
      "another troop comes with no wounded, a count below the wounded lowers them to it, prisoners stay "
      "prisoners. Prints the change and the name of the backup. A hero (troop flag 0x10) with a count other "
      "than 1, or put where it stands in the party already, is written with a warning; --strict refuses it."},
-    {Command::Edit, "edit", "several edits, all or nothing, one save", {{{"SAVE"}}}, kEdits | kStrict,
+    {Command::Edit, "edit", "several edits, all or nothing, one save", {{{"SAVE"}}}, kEdits | kStrict | kKeep,
      "Makes every edit in memory, then writes the save back once, with one backup. When one edit cannot "
      "be made nothing is written and the message names that edit; an edit list that changes no byte "
      "writes nothing. For instance: --slot horse=none --slot head=itm_great_helm:imod_reinforced "
@@ -110,10 +114,32 @@ constexpr std::array<CommandShape, 8> kCommands = {{
      "--json prints [{\"folder\", \"source\" (\"steam\" or \"wine\"), \"place\"}].",
      false},
     {Command::Add, "add", "put an item into the first empty bag slots, then save",
-     {{{"SAVE"}, {"ITEM"}, {"MODIFIER", true}}}, kCount,
+     {{{"SAVE"}, {"ITEM"}, {"MODIFIER", true}}}, kCount | kKeep,
      "Puts ITEM with MODIFIER into the first K empty bag slots, in slot order, and writes the save back; "
      "their aux becomes 0. The bag takes any item. When it has fewer than K empty slots, or is not "
      "located (see show --help), nothing is written. Prints each slot filled and the name of the backup."},
+    {Command::Backups, "backups", "the backups beside a save, oldest first", {{{"SAVE"}}}, kJson,
+     "Lists the backups dvsav and the editor made beside SAVE (SAVE.<yyyymmdd-hhmmss>-NN.bak), oldest first: one "
+     "line each with the time it was made, the size in bytes, the player and the level its save header "
+     "names (empty without one), the file name, and \"first\" for the oldest, the save as it was before it "
+     "was first written. The first is kept always; of the others the newest 10 (--keep-backups) are kept when "
+     "a save is written, the older ones removed.\n"
+     "--json prints [{\"name\", \"path\", \"time\", \"size\", \"first\", \"player_name\", \"level\"}] (null where "
+     "unknown)."},
+    {Command::Restore, "restore", "put a backup back in place of the save", {{{"SAVE"}, {"BACKUP", true}}}, kKeep,
+     "Puts BACKUP (the newest when none is named) back in place of SAVE, as a write of its own: SAVE as it is "
+     "now is backed up first, then replaced whole. A backup that holds what SAVE holds writes nothing; one "
+     "that is not a save is refused."},
+    {Command::Modules, "modules", "the modules of the game folder", {}, kJson,
+     "Lists the module folders under Modules: one line each with the name, the number of items, troops and "
+     "save files, and the languages, tab-separated; a module whose catalogues cannot be read shows why. "
+     "The save files are counted only when the documents folder is known.\n"
+     "--json prints [{\"name\", \"items\", \"troops\", \"saves\", \"languages\", \"problem\"}] (null where "
+     "unknown).",
+     false},
+    {Command::Languages, "languages", "the languages of the module", {}, kJson,
+     "Lists the module's language folders (Modules/MODULE/languages/*), the names --language takes, one a line.\n"
+     "--json prints [NAME, ...]."},
 }};
 
 struct OperandHelp {
@@ -121,7 +147,7 @@ struct OperandHelp {
     std::string_view help;
 };
 
-constexpr std::array<OperandHelp, 8> kOperandHelp = {{
+constexpr std::array<OperandHelp, 9> kOperandHelp = {{
     {"SAVE", "a path, or a bare file name in the module's save folder"},
     {"CATALOGUE", "items, modifiers or troops"},
     {"SLOT", "0-8, or weapon1, weapon2, weapon3, weapon4, head, body, leg, hand, horse"},
@@ -130,6 +156,7 @@ constexpr std::array<OperandHelp, 8> kOperandHelp = {{
     {"STACK", "a stack of the party, 0 the first"},
     {"TROOP", "a troop index or id as the catalogue has it"},
     {"COUNT", "how many, 1 to 500"},
+    {"BACKUP", "a backup's file name beside the save (as backups lists it) or a path; default: the newest"},
 }};
 
 constexpr std::array<std::string_view, 3> kCatalogueNames = {"items", "modifiers", "troops"};
@@ -141,7 +168,14 @@ constexpr std::string_view kProgramDetails =
     "(not again while its newest backup holds the same bytes), never written when it changed since it "
     "was read, and not written at all when the edits change no byte. dvsav COMMAND --help tells more.\n"
     "\n"
-    "exit status: 0 done, 1 failed (the message names the file and the reason), 2 usage error.";
+    "exit status:\n"
+    "  0  done\n"
+    "  1  refused or failed: a value not taken (a slot name, a count, an index\n"
+    "     or id outside the catalogue, a kind, a character set, a module or a\n"
+    "     language the game lacks), a file that cannot be read or written, a\n"
+    "     save that changed on disk since it was read, an edit --strict refuses\n"
+    "  2  wrong usage: an unknown command or option, an option the command does\n"
+    "     not take, an operand or an option's value missing, too many operands";
 
 std::string_view operandHelp(std::string_view name)
 {
@@ -161,6 +195,7 @@ struct Typed {
     std::vector<std::string> skills;
     std::vector<std::string> proficiencies;
     std::optional<std::string> count;
+    std::optional<std::string> keep;
 };
 
 void addCommandOptions(CLI::App& command, unsigned options, Arguments& a, Typed& typed)
@@ -204,6 +239,11 @@ void addCommandOptions(CLI::App& command, unsigned options, Arguments& a, Typed&
                       "\"party\" (stack, troop, count) and \"bag\" (slot, item, modifier); an entry that holds what "
                       "the save holds already is left as it is");
     }
+    if (options & kKeep)
+        command.add_option("--keep-backups", typed.keep,
+                           "keep the newest N backups besides the first when the save is written, removing older "
+                           "ones (default 10; 0 keeps all)")
+            ->type_name("N");
     if (options & kCount)
         command.add_option("--count", typed.count, "fill the first K empty bag slots (default 1)")->type_name("K");
 }
@@ -228,13 +268,11 @@ void buildParser(CLI::App& app, Arguments& a, Typed& typed)
         command->footer(std::string(shape.details));
         for (size_t i = 0; i < shape.operands.size() && !shape.operands[i].name.empty(); ++i) {
             const Operand& operand = shape.operands[i];
-            if (operand.optional) typed.operands[i] = "0";  // MODIFIER, the only optional operand
+            if (operand.optional) typed.operands[i] = operand.name == "MODIFIER" ? "0" : "";
             CLI::Option* option = command->add_option(std::string(operand.name), typed.operands[i],
                                                       std::string(operandHelp(operand.name)));
             option->type_name("");
             if (!operand.optional) option->required();
-            if (operand.name == "CATALOGUE")
-                option->transform(CLI::IsMember({"items", "modifiers", "troops"}, CLI::ignore_case));
         }
         addCommandOptions(*command, shape.options, a, typed);
     }
@@ -268,7 +306,7 @@ std::string usageMessage(const CLI::App& app, const CLI::ParseError& error)
 
 Outcome unknownSlot(std::string_view text)
 {
-    return Outcome::usage("unknown slot " + inQuotes(text) +
+    return Outcome::badValue("unknown slot " + inQuotes(text) +
                           "; use 0 to 8 or weapon1, weapon2, weapon3, weapon4, head, body, leg, hand, horse");
 }
 
@@ -280,11 +318,24 @@ Outcome takeOperands(Arguments& a, const Typed& typed)
     case Command::None:
     case Command::Saves:
     case Command::Games:
+    case Command::Modules:
+    case Command::Languages:
         return {};
-    case Command::Catalogue:
-        a.catalogue = static_cast<CatalogueKind>(
-            std::find(kCatalogueNames.begin(), kCatalogueNames.end(), ops[0]) - kCatalogueNames.begin());
+    case Command::Backups:
+        a.save = ops[0];
         return {};
+    case Command::Restore:
+        a.save = ops[0];
+        a.backup = ops[1];
+        return {};
+    case Command::Catalogue: {
+        const auto named = std::find_if(kCatalogueNames.begin(), kCatalogueNames.end(),
+                                        [&](std::string_view name) { return isWord(ops[0], name); });
+        if (named == kCatalogueNames.end())
+            return Outcome::badValue("unknown catalogue " + inQuotes(ops[0]) + "; use items, modifiers or troops");
+        a.catalogue = static_cast<CatalogueKind>(named - kCatalogueNames.begin());
+        return {};
+    }
     case Command::Show:
         a.save = ops[0];
         return {};
@@ -324,7 +375,7 @@ Outcome takeOperands(Arguments& a, const Typed& typed)
         // Beyond what the bag holds is the save's answer (no room), not a usage error.
         std::optional<int64_t> count = parseInteger(*typed.count);
         if (!count || *count < 1)
-            return Outcome::usage("--count " + inQuotes(*typed.count) + " must be a whole number from 1");
+            return Outcome::badValue("--count " + inQuotes(*typed.count) + " must be a whole number from 1");
         a.addCount = static_cast<int>(std::min<int64_t>(*count, std::numeric_limits<int>::max()));
         return {};
     }
@@ -352,7 +403,7 @@ Outcome readKind(Arguments& a)
         const auto kind = static_cast<ItemKind>(value);
         if (kind != ItemKind::Goods) kinds += std::string(kindWord(kind)) + ", ";
     }
-    return Outcome::usage("unknown kind " + inQuotes(*a.kindText) + "; use weapons, armour, horses, goods, or one kind: " +
+    return Outcome::badValue("unknown kind " + inQuotes(*a.kindText) + "; use weapons, armour, horses, goods, or one kind: " +
                           kinds + "unknown");
 }
 
@@ -367,7 +418,7 @@ Outcome parseSlotEdit(std::string_view text, SlotEditRequest& request)
 {
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos || equals + 1 == text.size())
-        return Outcome::usage("--slot " + inQuotes(text) + " must be SLOT=ITEM or SLOT=ITEM:MODIFIER");
+        return Outcome::badValue("--slot " + inQuotes(text) + " must be SLOT=ITEM or SLOT=ITEM:MODIFIER");
     std::optional<int> slot = parseSlot(text.substr(0, equals));
     if (!slot) return unknownSlot(text.substr(0, equals));
     std::string_view value = text.substr(equals + 1);
@@ -377,7 +428,7 @@ Outcome parseSlotEdit(std::string_view text, SlotEditRequest& request)
     request.modifier = colon == std::string_view::npos ? "0" : std::string(value.substr(colon + 1));
     request.source = "--slot " + std::string(text);
     if (request.item.empty() || request.modifier.empty())
-        return Outcome::usage("--slot " + inQuotes(text) + " must be SLOT=ITEM or SLOT=ITEM:MODIFIER");
+        return Outcome::badValue("--slot " + inQuotes(text) + " must be SLOT=ITEM or SLOT=ITEM:MODIFIER");
     return {};
 }
 
@@ -385,7 +436,7 @@ Outcome parseCharacterEdit(std::string_view field, std::string_view text, Charac
 {
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos || equals == 0 || equals + 1 == text.size())
-        return Outcome::usage("--" + std::string(field) + " " + inQuotes(std::string(text)) + ": give NAME=N");
+        return Outcome::badValue("--" + std::string(field) + " " + inQuotes(std::string(text)) + ": give NAME=N");
     request = {std::string(field), std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)),
                "--" + std::string(field) + " " + std::string(text), false};
     return {};
@@ -397,7 +448,7 @@ Outcome parseStackEdit(std::string_view text, StackEditRequest& request)
     const size_t colon = text.find(':', equals == std::string_view::npos ? 0 : equals);
     if (equals == std::string_view::npos || colon == std::string_view::npos || equals == 0 || colon == equals + 1 ||
         colon + 1 == text.size())
-        return Outcome::usage("--stack " + inQuotes(text) + " must be STACK=TROOP:COUNT");
+        return Outcome::badValue("--stack " + inQuotes(text) + " must be STACK=TROOP:COUNT");
     request.stack = std::string(text.substr(0, equals));
     request.troop = std::string(text.substr(equals + 1, colon - equals - 1));
     request.count = std::string(text.substr(colon + 1));
@@ -414,12 +465,12 @@ std::optional<int> parseBagSlot(std::string_view text)
 
 Outcome parseBagEdit(std::string_view text, SlotEditRequest& request)
 {
-    const auto malformed = [&] { return Outcome::usage("--bag " + inQuotes(text) + " must be N=ITEM or N=ITEM:MODIFIER"); };
+    const auto malformed = [&] { return Outcome::badValue("--bag " + inQuotes(text) + " must be N=ITEM or N=ITEM:MODIFIER"); };
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos || equals + 1 == text.size()) return malformed();
     std::optional<int> slot = parseBagSlot(text.substr(0, equals));
     if (!slot)
-        return Outcome::usage("unknown bag slot " + inQuotes(text.substr(0, equals)) + "; use 0 to " +
+        return Outcome::badValue("unknown bag slot " + inQuotes(text.substr(0, equals)) + "; use 0 to " +
                               std::to_string(SaveDocument::kBagSlots - 1));
     std::string_view value = text.substr(equals + 1);
     const size_t colon = value.find(':');
@@ -485,6 +536,13 @@ ParsedArguments parseArguments(std::span<const std::string> args)
     a.command = shape->command;
     if (shape->needsModule && !a.module) parsed.outcome = Outcome::usage("--module NAME is needed");
     if (parsed.outcome) parsed.outcome = takeOperands(a, typed);
+    if (parsed.outcome && typed.keep) {
+        std::optional<int64_t> keep = parseInteger(*typed.keep);
+        if (!keep || *keep < 0)
+            parsed.outcome = Outcome::badValue("--keep-backups " + inQuotes(*typed.keep) + " must be a whole number from 0");
+        else
+            a.keepBackups = static_cast<int>(std::min<int64_t>(*keep, std::numeric_limits<int>::max()));
+    }
     if (parsed.outcome) parsed.outcome = readKind(a);
     return parsed;
 }

@@ -16,7 +16,7 @@
 
 namespace dv::cli {
 
-enum class Command { None, Saves, Catalogue, Show, SetSlot, SetStack, Edit, Games, Add };
+enum class Command { None, Saves, Catalogue, Show, SetSlot, SetStack, Edit, Games, Add, Backups, Restore, Modules, Languages };
 enum class CatalogueKind { Items, Modifiers, Troops };
 
 // One slot edit as the user wrote it: the slot is known, the item and modifier are texts
@@ -75,6 +75,11 @@ struct Arguments {
     std::string addItem;
     std::string addModifier = "0";
     int addCount = 1;
+    // restore SAVE [BACKUP]: the backup named (empty: the newest).
+    std::string backup;
+    // Every command that writes: how many backups besides the first stay (0: all); none
+    // given: the core's default.
+    std::optional<int> keepBackups;
     // set-slot, edit: an item that does not fit its slot, or a modifier its item does not
     // take, fails the edit instead of being written with a warning.
     bool strict = false;

@@ -27,11 +27,15 @@ Json damageJson(const Damage& damage)
     return Json {{"amount", damage.amount}, {"kind", std::string(damageKindWord(damage.kind))}};
 }
 
-// The facts of an item under names that say what they are: for a horse, speed_rating is its
-// speed, missile_speed its manoeuvre and thrust_damage its charge, as the file has them.
+// The facts of an item under names that say what they are. Only those that mean something
+// for the item's kind are given (meaningfulFacts), the others are null: hit points for
+// shields; damage, speed rating and missile speed for weapons; for a horse its speed,
+// manoeuvre and charge (the file's speed rating, missile speed and thrust damage fields).
 Json itemFactsJson(const ItemFacts& facts, int32_t modifierCount)
 {
     const std::optional<ItemFacts> item = facts;
+    const MeaningfulFacts meaningful = meaningfulFacts(facts.kind);
+    const auto when = [](bool shown, Json value) { return shown ? std::move(value) : Json(nullptr); };
     Json taken = Json::array();
     for (int32_t k = 0; k < modifierCount; ++k)
         if (modifierFits(item, k)) taken.push_back(k);
@@ -47,13 +51,16 @@ Json itemFactsJson(const ItemFacts& facts, int32_t modifierCount)
         {"body_armor", facts.bodyArmour},
         {"leg_armor", facts.legArmour},
         {"difficulty", facts.difficulty},
-        {"hit_points", facts.hitPoints},
-        {"speed_rating", facts.speed},
-        {"missile_speed", facts.missileSpeed},
+        {"hit_points", when(meaningful.hitPoints, facts.hitPoints)},
+        {"speed_rating", when(!meaningful.horse, facts.speed)},
+        {"missile_speed", when(!meaningful.horse, facts.missileSpeed)},
         {"weapon_length", facts.length},
         {"max_ammo", facts.maxAmmo},
-        {"thrust_damage", damageJson(facts.thrust)},
-        {"swing_damage", damageJson(facts.swing)},
+        {"thrust_damage", when(meaningful.damage, damageJson(facts.thrust))},
+        {"swing_damage", when(meaningful.damage, damageJson(facts.swing))},
+        {"speed", when(meaningful.horse, facts.speed)},
+        {"manoeuvre", when(meaningful.horse, facts.manoeuvre())},
+        {"charge", when(meaningful.horse, facts.charge())},
     };
 }
 
@@ -88,10 +95,12 @@ void list(const Catalogue& catalogue, const CommandContext& context)
             if (args.kind && !ofKind(facts, *args.kind)) continue;
         }
         if (!args.json) {
-            context.out << i << '\t' << catalogue.Id(i) << '\t' << catalogue.Name(i) << '\n';
+            context.out << i << '\t' << catalogue.Id(i) << '\t' << shownName(catalogue.Name(i)) << '\n';
             continue;
         }
+        // "name" as the file has it; "shown_name" as the game shows it (a modifier's: its label).
         Json entry = {{"index", i}, {"id", utf8(catalogue.Id(i))}, {"name", utf8(catalogue.Name(i))}};
+        if constexpr (!std::is_same_v<Catalogue, itemmodiferdb>) entry["shown_name"] = utf8(shownName(catalogue.Name(i)));
         if constexpr (std::is_same_v<Catalogue, itemdb>) addItemFacts(entry, facts, module.modifiers.Count());
         if constexpr (std::is_same_v<Catalogue, itemmodiferdb>) addModifierFacts(entry, catalogue, i);
         if constexpr (std::is_same_v<Catalogue, trpdb>) {

@@ -24,5 +24,13 @@ struct CommandContext {
 [[nodiscard]] Outcome runEdit(const CommandContext& context);
 // add: the item into the first empty bag slots, then one write.
 [[nodiscard]] Outcome runAdd(const CommandContext& context);
+// backups: the backups beside the save; needs the save folder only.
+[[nodiscard]] Outcome runBackups(const CommandContext& context);
+// restore: a backup put back in place of the save.
+[[nodiscard]] Outcome runRestore(const CommandContext& context);
+// languages: the module's language folders; needs no catalogue.
+[[nodiscard]] Outcome runLanguages(const CommandContext& context);
+// modules: every module of the game folder (the current directory); needs no module.
+[[nodiscard]] Outcome runModules(const Arguments& args, std::ostream& out, std::ostream& err);
 
 }  // namespace dv::cli

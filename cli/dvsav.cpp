@@ -26,9 +26,9 @@ Outcome applyLanguage(GameModule& module, const std::string& language, std::ostr
     if (std::find(languages.begin(), languages.end(), language) == languages.end()) {
         std::string have;
         for (const std::string& name : languages) have += (have.empty() ? "" : ", ") + name;
-        return Outcome::failure(paths::shown(module.languagesMask().substr(0, module.languagesMask().size() - 3)) +
-                                language + ": the module has no such language (" +
-                                (have.empty() ? std::string("it has none") : "it has " + have) + ")");
+        return Outcome::badValue(paths::shown(module.languagesMask().substr(0, module.languagesMask().size() - 3)) +
+                                 language + ": the module has no such language (" +
+                                 (have.empty() ? std::string("it has none") : "it has " + have) + ")");
     }
     GameModule::LanguageApplied applied = module.applyLanguage(language);
     const std::pair<int, const char*> counts[] = {
@@ -46,18 +46,25 @@ Outcome run(Arguments arguments, std::ostream& out, std::ostream& err)
     // folder it moves into.
     std::error_code ignored;
     if (arguments.save.find('/') != std::string::npos && arguments.save.front() != '/')
-        arguments.save = std::filesystem::absolute(arguments.save, ignored).string();
+        arguments.save = paths::shown(std::filesystem::absolute(arguments.save, ignored).string());
     if (arguments.from) arguments.from = std::filesystem::absolute(*arguments.from, ignored).string();
+    // So is a backup named by a path.
+    if (arguments.backup.find('/') != std::string::npos && arguments.backup.front() != '/')
+        arguments.backup = paths::shown(std::filesystem::absolute(arguments.backup, ignored).string());
     if (Outcome found = findGameFolderFor(arguments); !found) return found;
     StartupOutcome started = applyStartupOptions(arguments.startup);
     switch (started.kind) {
     case StartupOutcome::Kind::Started: break;
-    case StartupOutcome::Kind::UnknownCodepage: return Outcome::usage(started.message);
+    case StartupOutcome::Kind::UnknownCodepage: return Outcome::badValue(started.message);
     case StartupOutcome::Kind::NoGameFolder: return Outcome::failure(started.message);
     }
 
+    if (arguments.command == Command::Modules) return runModules(arguments, out, err);
+    if (const std::string missing = missingModule(*arguments.module); !missing.empty()) return Outcome::badValue(missing);
+
     GameModule module(*arguments.module);
     CommandContext context {arguments, module, out, err};
+    if (arguments.command == Command::Languages) return runLanguages(context);
     // A save named by its bare name lies in the documents folder, which must be known.
     const bool needsSaveFolder = arguments.command == Command::Saves ||
                                  (!arguments.save.empty() && isBareFileName(arguments.save));
@@ -66,6 +73,7 @@ Outcome run(Arguments arguments, std::ostream& out, std::ostream& err)
                                 "), so the module's save folder is unknown; name it with --documents DIR" +
                                 (arguments.save.empty() ? std::string() : " or give SAVE as a path"));
     if (arguments.command == Command::Saves) return runSaves(context);
+    if (arguments.command == Command::Backups) return runBackups(context);
 
     if (Status loaded = module.loadCatalogues(); !loaded) return Outcome::failure(loaded);
     if (arguments.language) {
@@ -78,9 +86,13 @@ Outcome run(Arguments arguments, std::ostream& out, std::ostream& err)
     case Command::SetStack:
     case Command::Edit: return runEdit(context);
     case Command::Add: return runAdd(context);
+    case Command::Restore: return runRestore(context);
     case Command::None:
     case Command::Saves:
-    case Command::Games: break;
+    case Command::Games:
+    case Command::Backups:
+    case Command::Modules:
+    case Command::Languages: break;
     }
     return Outcome::usage("no command given");
 }
@@ -113,7 +125,8 @@ int runDvsav(std::span<const std::string> args, std::ostream& terminalOut, std::
     }
     switch (outcome.kind()) {
     case Outcome::Kind::Success: break;
-    case Outcome::Kind::Usage: err << "dvsav: " << outcome.message() << " (see dvsav --help)\n"; break;
+    case Outcome::Kind::Usage:
+    case Outcome::Kind::BadValue: err << "dvsav: " << outcome.message() << " (see dvsav --help)\n"; break;
     case Outcome::Kind::Failure: err << "dvsav: " << outcome.message() << '\n'; break;
     }
     setErrorBox(std::move(previousBox));

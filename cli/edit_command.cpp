@@ -329,12 +329,13 @@ Outcome readEditsFile(const std::string& file, std::vector<SlotEditRequest>& slo
 // Writes the edited document back and prints each change and the backup's name.
 Outcome writeAndReport(const CommandContext& context, SaveDocument& document, const std::vector<std::string>& lines)
 {
+    if (context.args.keepBackups) document.setKeptBackups(*context.args.keepBackups);
     SaveWriter::Outcome written = document.writeBack();
     if (!written.status) return Outcome::failure(written.status);
 
-    for (const std::string& line : lines) context.out << document.fileSystemPath() << ": " << line << '\n';
+    for (const std::string& line : lines) context.out << paths::shown(document.fileSystemPath()) << ": " << line << '\n';
     if (written.written)
-        context.out << "backup: " << backupName(written) << '\n';
+        writeBackupLines(context.out, context.err, written);
     else
         context.out << "no byte changed; nothing written\n";
     return {};

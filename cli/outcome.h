@@ -1,7 +1,9 @@
 #pragma once
-// How a dvsav command ended: success, a usage error (the command line itself is wrong) or a
-// failure (a file, the save or a value does not allow what was asked). The exit status
-// follows from the kind.
+// How a dvsav command ended: success, a usage error (the command line's shape is wrong: an
+// unknown command or option, an operand or an option's value missing), a bad value (a value
+// in its place that is not taken: a slot name, a count, a kind, a character set) or a failure
+// (a file, the save or the catalogues do not allow what was asked). The exit status follows
+// from the kind: a bad value is refused like any other value, with 1.
 #include "platform/status.h"
 
 #include <string>
@@ -11,7 +13,7 @@ namespace dv::cli {
 
 class Outcome {
 public:
-    enum class Kind { Success, Usage, Failure };
+    enum class Kind { Success, Usage, BadValue, Failure };
 
     static constexpr int kExitSuccess = 0;
     static constexpr int kExitFailure = 1;
@@ -21,6 +23,7 @@ public:
 
     [[nodiscard]] static Outcome success() { return {}; }
     [[nodiscard]] static Outcome usage(std::string message) { return Outcome(Kind::Usage, std::move(message)); }
+    [[nodiscard]] static Outcome badValue(std::string message) { return Outcome(Kind::BadValue, std::move(message)); }
     [[nodiscard]] static Outcome failure(std::string message) { return Outcome(Kind::Failure, std::move(message)); }
     // A failed core operation: "file: reason".
     [[nodiscard]] static Outcome failure(const Status& status) { return failure(status.message()); }
@@ -35,6 +38,7 @@ public:
         switch (kind_) {
         case Kind::Success: return kExitSuccess;
         case Kind::Usage: return kExitUsage;
+        case Kind::BadValue:
         case Kind::Failure: return kExitFailure;
         }
         return kExitFailure;

@@ -14,6 +14,18 @@ std::string backupName(const SaveWriter::Outcome& written)
     return std::filesystem::path(written.backupPath).filename().string();
 }
 
+void writeBackupLines(std::ostream& out, std::ostream& err, const SaveWriter::Outcome& written)
+{
+    out << "backup: " << backupName(written) << '\n';
+    if (!written.removedBackups.empty()) {
+        out << "removed old backups:";
+        for (size_t i = 0; i < written.removedBackups.size(); ++i)
+            out << (i == 0 ? " " : ", ") << written.removedBackups[i];
+        out << '\n';
+    }
+    if (!written.pruneProblem.empty()) err << "dvsav: " << written.pruneProblem << '\n';
+}
+
 std::string describeSlot(const GameModule& module, const SaveDocument& document, int slot)
 {
     const int32_t item = document.slotItem(slot);
@@ -47,7 +59,7 @@ std::string describeBagSlot(const GameModule& module, const SaveDocument& docume
 std::string describeStack(const GameModule& module, const SaveDocument& document, int stack)
 {
     const StackContent content = document.stackContent(stack);
-    std::string text = module.troops.Name(content.troop) + "*" + std::to_string(content.count);
+    std::string text = shownName(module.troops.Name(content.troop)) + "*" + std::to_string(content.count);
     if (content.wounded != 0) text += ", " + std::to_string(content.wounded) + " wounded";
     return text + " (troop " + std::to_string(content.troop) + ")";
 }

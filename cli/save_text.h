@@ -4,12 +4,16 @@
 #include "game/game_module.h"
 #include "save/save_document.h"
 
+#include <ostream>
 #include <string>
 
 namespace dv::cli {
 
 // The file name of the backup a write made, or "none".
 std::string backupName(const SaveWriter::Outcome& written);
+// What a write did beside the save: "backup: NAME" (or "none") and, when old backups were
+// removed, "removed old backups: A, B" on `out`; a backup that could not be removed on `err`.
+void writeBackupLines(std::ostream& out, std::ostream& err, const SaveWriter::Outcome& written);
 
 // The slot as the game names what it holds, and the indexes: "Rusty_Sword (item 5,
 // modifier 3)"; an empty slot reads "(empty)", with "(modifier M)" after it when its

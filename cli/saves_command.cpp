@@ -48,7 +48,7 @@ Outcome runSaves(const CommandContext& context)
     Json listed = Json::array();
     for (const std::string& name : names) {
         const std::filesystem::path file = paths::resolve(folder + "\\" + name);
-        const std::string path = file.string();
+        const std::string path = paths::shown(file.string());
         std::error_code ec;
         uintmax_t size = std::filesystem::file_size(file, ec);
         const std::optional<uintmax_t> known = ec ? std::nullopt : std::optional<uintmax_t>(size);
@@ -76,7 +76,7 @@ Outcome runSaves(const CommandContext& context)
         }
     }
     if (context.args.json) printJson(context.out, listed);
-    if (names.empty()) context.err << "dvsav: no save files match " << context.module.savesMask() << '\n';
+    if (names.empty()) context.err << "dvsav: no save files match " << paths::shown(context.module.savesMask()) << '\n';
     return {};
 }
 

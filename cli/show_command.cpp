@@ -11,6 +11,7 @@
 #include "cli/save_text.h"
 #include "save/save_header.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 
 namespace dv::cli {
 namespace {
@@ -81,7 +82,7 @@ void writeCharacterText(const CommandContext& context, const SaveDocument& docum
     context.out << "\nskills:";
     bool first = true;
     for (int s : shownSkills(context.module.skills)) {
-        context.out << (first ? " " : ", ") << context.module.skills.shownName(s) << ' '
+        context.out << (first ? " " : ", ") << shownName(context.module.skills.shownName(s)) << ' '
                     << int {values.skills[static_cast<size_t>(s)]};
         first = false;
     }
@@ -90,6 +91,19 @@ void writeCharacterText(const CommandContext& context, const SaveDocument& docum
         context.out << (i ? ", " : " ") << CharacterLayout::kProficiencyNames[static_cast<size_t>(i)] << ' '
                     << values.proficiencies[static_cast<size_t>(i)];
     context.out << '\n';
+}
+
+// An equipment or bag slot's item and modifier with their names: the catalogues' texts as
+// the files have them, and the name as the game shows it. An empty slot (item -1) names
+// neither item nor modifier.
+void addItemNames(Json& entry, const GameModule& module, int32_t item, int32_t modifier)
+{
+    const bool empty = item == SaveDocument::kEmptyItem;
+    entry["item"] = item;
+    entry["item_name"] = empty ? Json(nullptr) : Json(utf8(module.items.Name(item)));
+    entry["modifier"] = modifier;
+    entry["modifier_name"] = empty ? Json(nullptr) : Json(utf8(module.modifiers.Name(modifier)));
+    entry["shown_name"] = utf8(shownItemName(module.items, module.modifiers, item, modifier));
 }
 
 // "bag": all 96 slots, or null with "bag_missing" saying why.
@@ -103,13 +117,10 @@ void addBag(Json& shown, const GameModule& module, const SaveDocument& document)
     Json bag = Json::array();
     for (int slot = 0; slot < SaveDocument::kBagSlots; ++slot) {
         const SlotContent content = document.bagContent(slot);
-        bag.push_back({{"slot", slot},
-                       {"item", content.item},
-                       {"item_name", utf8(module.items.Name(content.item))},
-                       {"modifier", int {content.modifier}},
-                       {"modifier_name", utf8(module.modifiers.Name(content.modifier))},
-                       {"shown_name", utf8(shownItemName(module.items, module.modifiers, content.item, content.modifier))},
-                       {"aux", int {content.aux}}});
+        Json entry = {{"slot", slot}};
+        addItemNames(entry, module, content.item, content.modifier);
+        entry["aux"] = int {content.aux};
+        bag.push_back(std::move(entry));
     }
     shown["bag"] = std::move(bag);
 }
@@ -135,17 +146,11 @@ void writeJson(const CommandContext& context, const SaveDocument& document)
     for (int slot = 0; slot < SaveDocument::kEditableSlots; ++slot) {
         const int32_t item = document.slotItem(slot);
         const int32_t modifier = document.slotModifier(slot);
-        slots.push_back({
-            {"slot", slot},
-            {"name", std::string(slotName(slot))},
-            {"item", item},
-            {"item_name", utf8(module.items.Name(item))},
-            {"modifier", modifier},
-            {"modifier_name", utf8(module.modifiers.Name(modifier))},
-            {"shown_name", utf8(shownItemName(module.items, module.modifiers, item, modifier))},
-            {"fits", slotFit(module.items, item, slot) != SlotFit::Misfit},
-            {"modifier_fits", modifierFits(module.items, item, modifier)},
-        });
+        Json entry = {{"slot", slot}, {"name", std::string(slotName(slot))}};
+        addItemNames(entry, module, item, modifier);
+        entry["fits"] = slotFit(module.items, item, slot) != SlotFit::Misfit;
+        entry["modifier_fits"] = modifierFits(module.items, item, modifier);
+        slots.push_back(std::move(entry));
     }
     Json party = Json::array();
     for (int stack = 0; stack < document.stacks(); ++stack) {
@@ -153,12 +158,13 @@ void writeJson(const CommandContext& context, const SaveDocument& document)
         party.push_back({{"stack", stack},
                          {"troop", content.troop},
                          {"troop_name", utf8(module.troops.Name(content.troop))},
+                         {"shown_name", utf8(shownName(module.troops.Name(content.troop)))},
                          {"count", content.count},
                          {"wounded", content.wounded},
                          {"prisoner", content.prisoners()},
                          {"hero", module.troops.isHero(content.troop)}});
     }
-    Json shown = {{"file", utf8(document.fileSystemPath())},
+    Json shown = {{"file", utf8(paths::shown(document.fileSystemPath()))},
                   {"size", document.image().Size()},
                   {"slots", std::move(slots)},
                   {"party_bound", document.partyBound() == Dvsavfile::PartyBound::Stored ? "stored" : "walk"},
@@ -171,7 +177,7 @@ void writeJson(const CommandContext& context, const SaveDocument& document)
 
 void writeText(const CommandContext& context, const SaveDocument& document)
 {
-    context.out << "file: " << document.fileSystemPath() << '\n' << "size: " << document.image().Size() << '\n';
+    context.out << "file: " << paths::shown(document.fileSystemPath()) << '\n' << "size: " << document.image().Size() << '\n';
     writeCharacterText(context, document);
     for (int slot = 0; slot < SaveDocument::kEditableSlots; ++slot)
         context.out << "slot " << slot << ' ' << slotName(slot) << ": " << describeSlot(context.module, document, slot)

@@ -15,6 +15,30 @@ const std::string kSaveFolder = "\\Dremvale Savegames\\";
 
 }  // namespace
 
+std::vector<std::string> moduleNames()
+{
+    std::vector<std::string> names;
+    for (const std::string& listed : paths::listMatches(GameModule::kModulesMask, paths::EntryKind::Folders)) {
+        std::string name = listedFolderName(listed);
+        if (!name.empty() && name != "." && name != "..") names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::string missingModule(const std::string& name)
+{
+    std::error_code error;
+    // A name that steps out of Modules ("", ".", "..", "a/b") names no module folder of it.
+    const bool plain = !name.empty() && name != "." && name != ".." && isBareFileName(name);
+    if (plain && std::filesystem::is_directory(paths::resolve(kModules + name), error)) return {};
+    const std::vector<std::string> names = moduleNames();
+    std::string have;
+    for (const std::string& module : names) have += (have.empty() ? "" : ", ") + module;
+    const std::filesystem::path game = std::filesystem::current_path(error);
+    return "no module " + name + " in " + paths::shown((game / "Modules").string()) + " (" +
+           (names.empty() ? std::string("it has none") : "it has " + have) + ")";
+}
+
 bool isBareFileName(const std::string& save) { return save.find_first_of("\\/") == std::string::npos; }
 
 std::string listedFolderName(std::string_view listed)

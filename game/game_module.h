@@ -97,6 +97,14 @@ private:
     bool cataloguesLoaded_ = false;
 };
 
+// The module folders of the game folder (the current directory), by name, sorted as the
+// module list shows them ("." and ".." left out).
+std::vector<std::string> moduleNames();
+// When the game folder has no module folder `name` (its name matched as the path layer
+// matches names): "no module NAME in GAME/Modules (it has A, B)", GAME the game folder;
+// empty when it has one.
+std::string missingModule(const std::string& name);
+
 // True when `save` holds no "\" or "/" and so is a file name in a save folder.
 bool isBareFileName(const std::string& save);
 

@@ -24,9 +24,21 @@ bool lessNoCase(const std::string& a, const std::string& b)
 
 std::string shown(std::string_view path)
 {
-    std::string text(path);
-    for (char& ch : text)
-        if (ch == '\\' || ch == '/') ch = kFolderSeparator;
+    std::string text;
+    text.reserve(path.size());
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view piece = path.substr(start, end - start);
+        const bool last = end == path.size();
+        start = end + 1;
+        // A "." piece names the folder it stands in: left out with its separator, unless
+        // it is the whole path.
+        if (piece == "." && !(text.empty() && last)) continue;
+        text += piece;
+        if (!last) text += kFolderSeparator;
+    }
     return text;
 }
 

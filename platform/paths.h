@@ -27,8 +27,10 @@ void setWinePrefix(const std::filesystem::path& prefix);
 // functions, the path ends at its first NUL.
 std::filesystem::path resolve(std::string_view windowsPath);
 
-// A path as messages show it: the same text with every folder separator ("\" or "/") made
-// the system's own, so a path built from pieces of both reads as one.
+// A path as messages and listings show it: the same text with every folder separator ("\"
+// or "/") made the system's own, so a path built from pieces of both reads as one, and
+// without its "." pieces ("/x/./t.sav" reads "/x/t.sav", "./t.sav" "t.sav"); ".." pieces
+// stay, since a link can make them mean another folder than the one written before them.
 std::string shown(std::string_view path);
 
 // `folder`/`name`: exactly when that exists, else the first entry of `folder` (in name order)

@@ -1,5 +1,7 @@
 #include "save/hero_rule.h"
 
+#include "catalogues/shown_names.h"
+
 namespace dv {
 
 std::string heroProblem(const SaveDocument& document, const trpdb& troops, int stack)
@@ -9,10 +11,10 @@ std::string heroProblem(const SaveDocument& document, const trpdb& troops, int s
     if (!troops.isHero(troop)) return {};
     const int32_t count = document.stackCount(stack);
     if (count != 1)
-        return troops.Name(troop) + " is a hero, one person: a stack holds 1 of them, not " + std::to_string(count);
+        return shownName(troops.Name(troop)) + " is a hero, one person: a stack holds 1 of them, not " + std::to_string(count);
     for (int other = 0; other < document.stacks(); ++other)
         if (other != stack && document.stackTroop(other) == troop)
-            return troops.Name(troop) + " is a hero and stands in the party already (stack " + std::to_string(other) + ")";
+            return shownName(troops.Name(troop)) + " is a hero and stands in the party already (stack " + std::to_string(other) + ")";
     return {};
 }
 

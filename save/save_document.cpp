@@ -67,20 +67,24 @@ Status SaveDocument::load(const std::string& path, const CatalogueCounts& counts
     // document that is only looked at never needs it.
     if (Status read = image.Load(path, &stamp, StampDigest::Deferred); !read) return read;
     if (Status save = isSave(image); !save) return save;
-    (void)image.IndexParty(counts.troops);
-
-    image_ = std::move(image);
+    adopt(std::move(image), counts);
     // The stamp came from the descriptor the bytes were read through: any write since shows.
     writer_.noteLoaded(image_, stamp, StampDigest::Deferred);
+    fileSystemPath_ = paths::resolve(path).string();
+    return Status::success();
+}
+
+void SaveDocument::adopt(Dvsavfile image, const CatalogueCounts& counts)
+{
+    (void)image.IndexParty(counts.troops);
+    image_ = std::move(image);
     originals_.clear();
     counts_ = counts;
-    fileSystemPath_ = paths::resolve(path).string();
     bagProblem_ = bagDoubt(image_, counts_);
     bagLocated_ = bagProblem_.empty();
     header_ = readSaveHeader(image_.bytes());
     character_ = bagLocated_ ? locateCharacter(image_, header_, counts_.firstTroopFlags)
                              : CharacterRecord::notLocated("the bag and the equipment were not located");
-    return Status::success();
 }
 
 std::string SaveDocument::statName(CharacterStat stat)
@@ -368,6 +372,35 @@ SaveWriter::Outcome SaveDocument::writeBack()
     if (loaded() && !hasChanges()) return {Status::success(), {}, false};
     SaveWriter::Outcome outcome = writer_.writeBack(image_);
     if (outcome.status) originals_.clear();
+    return outcome;
+}
+
+std::vector<BackupFile> SaveDocument::backups() const
+{
+    if (!loaded()) return {};
+    return listBackups(fileSystemPath_, true);
+}
+
+SaveWriter::Outcome SaveDocument::restoreBackup(const std::filesystem::path& backup)
+{
+    if (!loaded()) return {Status::failure(path(), "nothing loaded to put a backup back into"), {}, false};
+    Dvsavfile read;
+    const std::string backupName = paths::shown(backup.string());
+    if (Status status = read.Load(backup.string()); !status)
+        return {Status::failure(path(), "could not read the backup " + backupName + ": " + status.reason() +
+                                            "; nothing was written"),
+                {}, false};
+    if (Status save = isSave(read); !save)
+        return {Status::failure(path(), "the backup " + backupName + " is " + save.reason() + "; nothing was written"),
+                {}, false};
+    // The bytes read are the save's bytes now, under the save's name.
+    Dvsavfile restored;
+    restored.LoadBytes(read.bytes(), image_.loadedPath());
+    read = Dvsavfile();
+    // The digest of the file as read must be taken while the image still holds those bytes.
+    writer_.takeDigest(image_);
+    SaveWriter::Outcome outcome = writer_.writeBack(restored, SaveWriter::WriteKind::Restore);
+    if (outcome.status) adopt(std::move(restored), counts_);
     return outcome;
 }
 

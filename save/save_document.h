@@ -4,12 +4,14 @@
 // and the one way back to disk (backup, checks, whole replacement). The window and dvsav
 // ask this object, so they give the same answer for the same file.
 #include "platform/status.h"
+#include "save/backups.h"
 #include "save/character_record.h"
 #include "save/dvsavfile.h"
 #include "save/save_header.h"
 #include "save/save_writer.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -181,6 +183,21 @@ public:
     // disk, then the whole file replaced (see SaveWriter).
     [[nodiscard]] SaveWriter::Outcome writeBack();
 
+    // The backups beside the loaded save, oldest first (see backups.h), with their headers.
+    std::vector<BackupFile> backups() const;
+    // Puts the backup `backup` (a file-system path: one of backups(), or any copy of a save)
+    // back in place of the loaded save, as a write of its own: refused like writeBack when
+    // the save changed on disk since it was read or cannot be written, and when the backup
+    // cannot be read or is not a save. The save's bytes on disk are backed up first (unless
+    // the newest backup holds them); a backup whose bytes equal the save's writes nothing
+    // (`written` false). Edits not written are dropped: afterwards the document holds the
+    // backup's bytes, as the file does.
+    [[nodiscard]] SaveWriter::Outcome restoreBackup(const std::filesystem::path& backup);
+
+    // How many backups besides the first one a write keeps (0: all; kDefaultKeptBackups
+    // until set).
+    void setKeptBackups(int keep) { writer_.setKeptBackups(keep); }
+
     // Tests only: the clock that names backups.
     void setBackupClock(SaveWriter::Clock clock) { writer_.setClock(std::move(clock)); }
     // Tests only: how long a write waits for another writer of a save in the same folder.
@@ -193,6 +210,8 @@ private:
     Status checkBagSlot(int slot) const;
     // Whether `stat` can be edited: a character located and the index in range.
     Status checkCharacterStat(CharacterStat stat) const;
+    // Takes `image` (a save, read from the file at `path`) as the document's bytes.
+    void adopt(Dvsavfile image, const CatalogueCounts& counts);
     // Keeps the bytes of the record at `position` as they were loaded, before its first edit.
     void noteOriginal(size_t position, size_t length);
 

@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "platform/safe_write.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <vector>
@@ -14,10 +15,6 @@ namespace fs = std::filesystem;
 
 namespace dv {
 namespace {
-
-constexpr std::string_view kBackupExtension = ".bak";
-// Backups made within one second are numbered; this bounds the search for a free name.
-constexpr int kMaxBackupsPerSecond = 1000;
 
 std::string backupTime(std::chrono::system_clock::time_point when)
 {
@@ -79,7 +76,7 @@ void SaveWriter::takeDigest(const Dvsavfile& image)
     digestDeferred_ = false;
 }
 
-SaveWriter::Outcome SaveWriter::writeBack(const Dvsavfile& image)
+SaveWriter::Outcome SaveWriter::writeBack(const Dvsavfile& image, WriteKind kind)
 {
     const std::string& shown = image.loadedPath();
     if (!image.loaded()) return refused(Status::failure(shown, "nothing loaded to save"));
@@ -96,10 +93,11 @@ SaveWriter::Outcome SaveWriter::writeBack(const Dvsavfile& image)
         if (isGone(file)) return changedOnDisk(shown, true);
         return refused(locked);
     }
-    return writeLocked(image, file, folderOf(target));
+    return writeLocked(image, file, folderOf(target), kind);
 }
 
-SaveWriter::Outcome SaveWriter::writeLocked(const Dvsavfile& image, const std::string& file, const fs::path& folder)
+SaveWriter::Outcome SaveWriter::writeLocked(const Dvsavfile& image, const std::string& file, const fs::path& folder,
+                                            WriteKind kind)
 {
     const std::string& shown = image.loadedPath();
 
@@ -112,12 +110,17 @@ SaveWriter::Outcome SaveWriter::writeLocked(const Dvsavfile& image, const std::s
                                                   read.reason() + "; nothing was written"));
     }
     if (stamp != *onDisk_) return changedOnDisk(shown, false);
+    if (kind == WriteKind::Restore && image.Size() == stamp.size &&
+        contentDigest(image.bytes()) == stamp.contentDigest)
+        return {Status::success(), {}, false};
 
     // Everything that could refuse the write is asked before the backup is made.
     if (Status writable = checkReplaceable(file, shown); !writable) return refused(writable);
     // One backup per file and run, and none while the newest backup beside it holds these
     // very bytes (a save written again and again keeps one copy of each state it had).
-    const bool backUp = !backedUp_.contains(file) && !newestBackupHolds(file, stamp);
+    // A backup put back replaces what may be found nowhere else: that is backed up again.
+    const bool backUp =
+        (kind == WriteKind::Restore || !backedUp_.contains(file)) && !newestBackupHolds(file, stamp);
     // The backup lies beside the save as the user names it (beside a link, not its target).
     const fs::path backupFolder = folderOf(file);
     std::vector<PlannedFile> planned {{folder, image.Size()}};
@@ -134,28 +137,21 @@ SaveWriter::Outcome SaveWriter::writeLocked(const Dvsavfile& image, const std::s
     }
     FileStamp written;
     outcome.status = replaceFileWhole(file, image.bytes(), shown, &written);
-    if (outcome.status) onDisk_ = written;
+    if (!outcome.status) return outcome;
+    onDisk_ = written;
+    PruneOutcome pruned = pruneBackups(backupFolder / fs::path(file).filename(), keptBackups_);
+    outcome.removedBackups = std::move(pruned.removed);
+    outcome.pruneProblem = std::move(pruned.problem);
     return outcome;
 }
 
 bool SaveWriter::newestBackupHolds(const std::string& file, const FileStamp& onDisk)
 {
-    const fs::path original(file);
-    const std::string prefix = original.filename().string() + ".";
+    const std::vector<BackupFile> backups = listBackups(fs::path(file));
+    if (backups.empty()) return false;
+    const fs::path& newest = backups.back().path;
     std::error_code error;
-    fs::path newest;
-    fs::file_time_type newestTime;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folderOf(file), error)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with(prefix) || !name.ends_with(kBackupExtension) || !entry.is_regular_file(error)) continue;
-        const fs::file_time_type time = entry.last_write_time(error);
-        if (error) continue;
-        if (newest.empty() || time > newestTime || (time == newestTime && name > newest.filename().string())) {
-            newest = entry.path();
-            newestTime = time;
-        }
-    }
-    if (newest.empty() || fs::file_size(newest, error) != onDisk.size || error) return false;
+    if (fs::file_size(newest, error) != onDisk.size || error) return false;
     // The digest that tells a changed save from an unchanged one tells these bytes too.
     FileStamp held;
     if (!stampFile(newest, newest.string(), held)) return false;
@@ -166,9 +162,14 @@ Status SaveWriter::makeBackup(const std::string& shownName, const std::string& f
                               std::string& backupPath)
 {
     const fs::path original(file);
-    const std::string stem = original.filename().string() + "." + backupTime(clock_());
-    for (int number = 1; number <= kMaxBackupsPerSecond; ++number) {
-        std::string name = stem + (number == 1 ? "" : "-" + std::to_string(number)) + std::string(kBackupExtension);
+    const std::string time = backupTime(clock_());
+    // After the highest number of that second, so the new backup sorts last even when an
+    // older one of the same second was removed; the older names count too.
+    int after = 0;
+    for (const BackupFile& backup : listBackups(original))
+        if (backup.timeInName == time) after = std::max(after, backup.number);
+    for (int number = after + 1; number <= kMaxBackupsPerSecond; ++number) {
+        const std::string name = backupFileName(original.filename().string(), time, number);
         fs::path candidate = original.parent_path() / name;
         if (pathExists(candidate)) continue;
         // File to file: the save's bytes are not read into memory a second time. The copy is

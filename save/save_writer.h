@@ -6,6 +6,7 @@
 // was: every check runs before the backup is made.
 #include "platform/file_io.h"
 #include "platform/status.h"
+#include "save/backups.h"
 #include "save/dvsavfile.h"
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace dv {
 
@@ -24,7 +26,14 @@ public:
         std::string backupPath;  // the backup made by this write, if any (a file-system path)
         bool written = true;     // false when there was nothing to write
         bool changedOnDisk = false;  // refused because the file changed on disk since it was read
+        // Old backups removed after the write (file names), and why one could not be.
+        std::vector<std::string> removedBackups {};
+        std::string pruneProblem {};
     };
+    // Whether a write is an edit written back or a backup put back: a backup put back always
+    // backs up the file it replaces first (unless the newest backup holds its bytes), and
+    // writes nothing when its bytes equal the file's.
+    enum class WriteKind { Edit, Restore };
 
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
@@ -50,12 +59,17 @@ public:
     // for root), its folder must take new files, and there must be room for the backup and
     // the new file; a refusal leaves no backup and no temporary file.
     // Before the first write over a file in this run its bytes on disk are copied to
-    // "<name>.<yyyymmdd-hhmmss>.bak" beside it ("<name>.<yyyymmdd-hhmmss>-2.bak", "-3" ...
-    // when that name exists; an older backup is never overwritten), unless the newest of
-    // those backups holds these very bytes already. A backup that cannot be made means
-    // nothing is written. After a write the new file's stamp is recorded, so
-    // further writes go through.
-    [[nodiscard]] Outcome writeBack(const Dvsavfile& image);
+    // "<name>.<yyyymmdd-hhmmss>-01.bak" beside it ("-02", "-03" ... when that name exists;
+    // an older backup is never overwritten), unless the newest of its backups holds these
+    // very bytes already (backups.h). A backup that cannot be made means nothing is
+    // written. After a write the new file's stamp is recorded, so further writes go
+    // through, and the backups beyond the kept number are removed (a removal that fails
+    // is reported in the outcome; the write stands).
+    [[nodiscard]] Outcome writeBack(const Dvsavfile& image, WriteKind kind = WriteKind::Edit);
+
+    // How many backups besides the first are kept (0: all).
+    void setKeptBackups(int keep) { keptBackups_ = keep; }
+    int keptBackups() const { return keptBackups_; }
 
     // Replaces the clock that names backups (local time). Tests only.
     void setClock(Clock clock) { clock_ = std::move(clock); }
@@ -65,8 +79,8 @@ public:
 private:
     // The write once the folder `folder` (where the rename happens) is locked.
     [[nodiscard]] Outcome writeLocked(const Dvsavfile& image, const std::string& file,
-                                      const std::filesystem::path& folder);
-    // Whether the newest "<name>.*.bak" beside `file` holds the bytes `onDisk` describes.
+                                      const std::filesystem::path& folder, WriteKind kind);
+    // Whether the newest backup beside `file` holds the bytes `onDisk` describes.
     static bool newestBackupHolds(const std::string& file, const FileStamp& onDisk);
     // Copies `file`, whose stamp is `onDisk`, to a new backup beside it.
     [[nodiscard]] Status makeBackup(const std::string& shownName, const std::string& file, const FileStamp& onDisk,
@@ -79,6 +93,7 @@ private:
     std::set<std::string> backedUp_;
     Clock clock_ = [] { return std::chrono::system_clock::now(); };
     std::chrono::milliseconds lockWait_ = kLockWait;
+    int keptBackups_ = kDefaultKeptBackups;
 };
 
 }  // namespace dv

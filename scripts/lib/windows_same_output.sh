@@ -62,13 +62,25 @@ edit sg01.sav --from @ROOT@/sg00.json
 show sg00.sav --json
 catalogue items --language xx
 --module NoSuchModule saves
+backups sg01.sav
+backups sg01.sav --json
+restore sg01.sav
+restore sg01.sav --keep-backups 1
+backups sg01.sav
+restore sg01.sav nosuch.bak
+modules
+modules --json
+languages
+--module NoSuchModule languages
+--language yy show sg00.sav
 CASES
 )
 
 normalize() {  # side root < text > text
   local root=$1
   sed -e 's/\r$//' -e 's/\\\\/\\/g' -e 's/Z:\\/\//g' -e 's/\\/\//g' \
-      -e "s#${root}#ROOT#g" -e 's/\.[0-9]\{8\}-[0-9]\{6\}\(-[0-9]*\)\{0,1\}\.bak/.TIME.bak/g'
+      -e "s#${root}#ROOT#g" -e 's/\.[0-9]\{8\}-[0-9]\{6\}\(-[0-9]*\)\{0,1\}\.bak/.TIME.bak/g' \
+      -e 's/[0-9]\{4\}-[0-9]\{2\}-[0-9]\{2\} [0-9]\{2\}:[0-9]\{2\}:[0-9]\{2\}/TIME/g'
 }
 
 # Both sides get the same game and saves, copied into their own folder.

@@ -252,8 +252,9 @@ TEST_F(EditingRoadTest, ModuleChoiceWithoutSelectionOrWithDotEntries)
         EXPECT_TRUE(window.Button_ModSelect->isEnabled());
         EXPECT_TRUE(window.Button_Load->isEnabled());
         EXPECT_TRUE(window.Button_Language->isEnabled());
-        // No catalogue was found, and the status line says which.
-        EXPECT_NE(window.StatusLine->text().toStdString().find(std::string("Modules/") + c.modName + "/item_kinds1.txt"), std::string::npos)
+        // No catalogue was found, and the status line says which, its "." pieces left out.
+        const std::string shownModule = c.modName == std::string(".") ? "" : std::string(c.modName) + "/";
+        EXPECT_NE(window.StatusLine->text().toStdString().find("Modules/" + shownModule + "item_kinds1.txt"), std::string::npos)
             << window.StatusLine->text().toStdString();
     }
 }

@@ -77,7 +77,7 @@ TEST_F(PartyPageTest, AHeroTwiceOverIsMarkedAndNamed)
     ASSERT_EQ(state.document.stackTroop(0), 5);
 
     const std::string status = form.StatusLine->text().toStdString();
-    EXPECT_NE(status.find("Troop_5 is a hero and stands in the party already (stack 1)"), std::string::npos) << status;
+    EXPECT_NE(status.find("Troop 5 is a hero and stands in the party already (stack 1)"), std::string::npos) << status;
     EXPECT_NE(row(0)->foreground().color(), normal);
     EXPECT_NE(row(0)->toolTip().toStdString().find("is a hero"), std::string::npos);
     EXPECT_EQ(row(0)->text(), "Troop 5*1") << "another troop comes with no wounded";

@@ -14,13 +14,16 @@ namespace {
 using test::TempFolder;
 
 constexpr std::string_view kItems =
-    "itemsfile version 2\n5\n"
+    "itemsfile version 2\n7\n"
     // Modifier bits 2, 3 and 63.
     "itm_sword Long_Sword Long_Swords 1 m 0 2 0 380 9223372036854775820 1.5 100 0 0 0 9 0 99 0 95 0 277 26\n 0\n"
     "itm_pony Hill_Pony Hill_Ponies 1 m 0 1 0 600 0 220.0 100 0 20 0 1 100 40 44 0 0 12 0\n 0\n"
     "itm_bow Hunting_Bow Hunting_Bows 1 m 0 8 0 75 4 0.75 100 0 0 0 1 0 95 56 0 0 270 0\n 0\n"
     "itm_mail Mail_Shirt Mail_Shirts 1 m 0 13 0 1100 0 12.0 100 3 28 7 7 0 0 0 0 0 0 0\n 0\n"
-    "itm_odd Odd_Thing\n 0\n";
+    "itm_odd Odd_Thing\n 0\n"
+    // A weapon whose hit points field holds what the maker left there, and a shield.
+    "itm_axe Axe Axes 1 m 0 2 0 50 0 2.0 100 0 0 0 0 16384 90 0 60 0 0 25\n 0\n"
+    "itm_kite Kite_Shield Kite_Shields 1 m 0 7 0 300 0 4.0 100 0 0 0 8 480 82 0 50 0 0 0\n 0\n";
 
 constexpr std::string_view kModifiers =
     "imod_plain Plain 1.000000 0.000000\n"
@@ -51,7 +54,10 @@ TEST(FactsText, SaysWhatAPlayerWantsToKnowByKind)
          "Speed 99, length 95\nDifficulty: 9\nTakes 2 modifiers"},
         {1, 2,
          "Horse\nPrice: 330 (600 x 0.55)\nWeight: 220\nArmour: 20 body\nSpeed 40, manoeuvre 44, charge 12\n"
-         "Hit points: 100\nDifficulty: 1\nTakes no modifiers"},
+         "Difficulty: 1\nTakes no modifiers"},
+        // Hit points are a shield's; a weapon's hit points field is not shown.
+        {5, 0, "One-handed weapon\nPrice: 50\nWeight: 2\nDamage: 25 cut swing\nSpeed 90, length 60\nTakes no modifiers"},
+        {6, 0, "Shield\nPrice: 300\nWeight: 4\nSpeed 82, length 50\nHit points: 480\nDifficulty: 8\nTakes no modifiers"},
         {2, 4,  // a modifier without facts: no factor
          "Bow\nPrice: 75\nWeight: 0.75\nDamage: 14 pierce\nSpeed 95, missile speed 56\nDifficulty: 1\nTakes 1 modifier"},
         {3, 3, "Body armour\nPrice: 1100\nWeight: 12\nArmour: 3 head, 28 body, 7 leg\nDifficulty: 7\nTakes no modifiers"},

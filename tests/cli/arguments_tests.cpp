@@ -138,12 +138,16 @@ TEST(Arguments, FiltersAndStrictAreReadForTheirCommands)
     EXPECT_FALSE(parse({"--module", "Vale", "set-slot", "s", "head", "1"}).arguments.strict);
 }
 
-TEST(Arguments, UsageErrorsNameTheProblem)
+// A command line of the wrong shape is a usage error (exit 2); a value in its place that is
+// not taken is a bad value, refused with exit 1 like any value the save or catalogue refuses.
+TEST(Arguments, MistakesNameTheProblemAndTheirKind)
 {
     struct Case {
         std::vector<std::string> args;
         std::string message;  // a part of the message
+        Outcome::Kind kind = Outcome::Kind::Usage;
     };
+    constexpr Outcome::Kind kBad = Outcome::Kind::BadValue;
     const Case cases[] = {
         {{}, "no command given"},
         {{"--module", "Vale"}, "no command given"},
@@ -154,42 +158,50 @@ TEST(Arguments, UsageErrorsNameTheProblem)
         {{"--module", "Vale", "saves", "extra"}, "not expected: extra"},
         {{"--module", "Vale", "set-stack", "s", "0", "1", "5", "6"}, "not expected: 6"},
         {{"--module", "Vale", "set-stack", "s", "0", "1", "5", "--json"},
-         "set-stack takes no --json (it is an option of saves, catalogue, show and games)"},
-        {{"--json", "--module", "Vale", "show", "s"}, "--json is an option of saves, catalogue, show and games: give it after the command"},
+         "set-stack takes no --json (it is an option of saves, catalogue, show, games, backups, modules and languages)"},
+        {{"--json", "--module", "Vale", "show", "s"}, "--json is an option of saves, catalogue, show, games, backups, modules and languages: give it after the command"},
         {{"--module", "Vale", "show", "s", "--json=yes"}, "json was given a disallowed flag override"},
         {{"--module"}, "--module: 1 required NAME missing"},
         {{"--module", "Vale", "--frob", "show", "s"}, "unknown option --frob"},
         {{"--module", "Vale", "show", "s", "--frob=1"}, "unknown option --frob"},
         {{"--module", "Vale", "list"}, "unknown command 'list'"},
-        {{"--module", "Vale", "catalogue", "weapons"}, "CATALOGUE: weapons not in {items,modifiers,troops}"},
-        {{"--module", "Vale", "set-slot", "s", "10", "1"}, "unknown slot '10'"},
-        {{"--module", "Vale", "set-slot", "s", "", "1"}, "unknown slot ''"},
+        {{"--module", "Vale", "catalogue", "weapons"}, "unknown catalogue 'weapons'; use items, modifiers or troops", kBad},
+        {{"--module", "Vale", "set-slot", "s", "10", "1"}, "unknown slot '10'", kBad},
+        {{"--module", "Vale", "set-slot", "s", "", "1"}, "unknown slot ''", kBad},
         {{"--module", "Vale", "edit", "s"}, "edit: give the edits with --slot, --stack, --bag, --gold, --attribute, --skill, --proficiency or --from"},
         {{"--module", "Vale", "show", "s", "--slot", "head=1"}, "show takes no --slot (it is an option of edit)"},
-        {{"--module", "Vale", "edit", "s", "--slot", "head"}, "--slot 'head' must be SLOT=ITEM or SLOT=ITEM:MODIFIER"},
-        {{"--module", "Vale", "edit", "s", "--slot", "feet=1"}, "unknown slot 'feet'"},
-        {{"--module", "Vale", "edit", "s", "--slot", "head=1:"}, "--slot 'head=1:' must be SLOT=ITEM"},
-        {{"--module", "Vale", "edit", "s", "--stack", "2=trp_knight"}, "--stack '2=trp_knight' must be STACK=TROOP:COUNT"},
-        {{"--module", "Vale", "edit", "s", "--stack", "=1:5"}, "--stack '=1:5' must be STACK=TROOP:COUNT"},
+        {{"--module", "Vale", "edit", "s", "--slot", "head"}, "--slot 'head' must be SLOT=ITEM or SLOT=ITEM:MODIFIER", kBad},
+        {{"--module", "Vale", "edit", "s", "--slot", "feet=1"}, "unknown slot 'feet'", kBad},
+        {{"--module", "Vale", "edit", "s", "--slot", "head=1:"}, "--slot 'head=1:' must be SLOT=ITEM", kBad},
+        {{"--module", "Vale", "edit", "s", "--stack", "2=trp_knight"}, "--stack '2=trp_knight' must be STACK=TROOP:COUNT", kBad},
+        {{"--module", "Vale", "edit", "s", "--stack", "=1:5"}, "--stack '=1:5' must be STACK=TROOP:COUNT", kBad},
         {{"--module", "Vale", "edit", "s", "--from", ""}, "--from: needs a file"},
         {{"--module", "Vale", "--game", "", "saves"}, "--game: needs a folder"},
         {{"--module", "Vale", "--documents", "", "saves"}, "--documents: needs a folder"},
         {{"--module", "Vale", "--codepage", "", "saves"}, "--codepage: needs a name"},
         {{"--module", "Vale", "--language", "", "saves"}, "--language: needs a name"},
-        {{"--module", "Vale", "catalogue", "items", "--kind", "swords"}, "unknown kind 'swords'"},
-        {{"--module", "Vale", "catalogue", "items", "--kind", ""}, "unknown kind ''"},
+        {{"--module", "Vale", "catalogue", "items", "--kind", "swords"}, "unknown kind 'swords'", kBad},
+        {{"--module", "Vale", "catalogue", "items", "--kind", ""}, "unknown kind ''", kBad},
         {{"--module", "Vale", "catalogue", "troops", "--kind", "horse"}, "--kind is for catalogue items"},
         {{"--module", "Vale", "saves", "--find", "x"}, "saves takes no --find (it is an option of catalogue)"},
         {{"--module", "Vale", "add", "s", "1", "--strict"}, "add takes no --strict (it is an option of set-slot, set-stack and edit)"},
         {{"--strict", "--module", "Vale", "set-slot", "s", "head", "1"}, "--strict is an option of set-slot, set-stack and edit: give it after the command"},
         {{"--module", "Vale", "catalogue", "items", "--strict"}, "catalogue takes no --strict"},
         {{"--version=1"}, "version was given a disallowed flag override"},
+        {{"--module", "Vale", "restore"}, "SAVE is required"},
+        {{"--module", "Vale", "restore", "s", "b", "c"}, "not expected: c"},
+        {{"--module", "Vale", "backups", "s", "--keep-backups", "3"}, "backups takes no --keep-backups"},
+        {{"--module", "Vale", "restore", "s", "--keep-backups"}, "--keep-backups: 1 required N missing"},
+        {{"--module", "Vale", "restore", "s", "--keep-backups", "-1"}, "--keep-backups '-1' must be a whole number from 0", kBad},
+        {{"--module", "Vale", "set-slot", "s", "0", "1", "--keep-backups", "few"}, "--keep-backups 'few' must be a whole number from 0", kBad},
+        {{"--module", "Vale", "modules", "extra"}, "not expected: extra"},
+        {{"--module", "Vale", "languages", "--strict"}, "languages takes no --strict"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         ParsedArguments p = parse(c.args);
-        EXPECT_EQ(p.outcome.kind(), Outcome::Kind::Usage) << c.message;
-        EXPECT_EQ(p.outcome.exitStatus(), 2);
+        EXPECT_EQ(p.outcome.kind(), c.kind) << c.message;
+        EXPECT_EQ(p.outcome.exitStatus(), c.kind == Outcome::Kind::Usage ? 2 : 1);
         EXPECT_NE(p.outcome.message().find(c.message), std::string::npos) << p.outcome.message();
     }
 }
@@ -244,25 +256,27 @@ TEST(Arguments, BagEditsAndAdd)
     struct Case {
         std::vector<std::string> args;
         std::string message;
+        Outcome::Kind kind = Outcome::Kind::Usage;
     };
-    const Case usage[] = {
-        {{"--module", "M", "edit", "s", "--bag", "96=1"}, "unknown bag slot '96'; use 0 to 95"},
-        {{"--module", "M", "edit", "s", "--bag", "-1=1"}, "unknown bag slot '-1'"},
-        {{"--module", "M", "edit", "s", "--bag", "head=1"}, "unknown bag slot 'head'"},
-        {{"--module", "M", "edit", "s", "--bag", "4"}, "--bag '4' must be N=ITEM or N=ITEM:MODIFIER"},
-        {{"--module", "M", "edit", "s", "--bag", "4=1:"}, "--bag '4=1:' must be N=ITEM"},
+    constexpr Outcome::Kind kBad = Outcome::Kind::BadValue;
+    const Case mistakes[] = {
+        {{"--module", "M", "edit", "s", "--bag", "96=1"}, "unknown bag slot '96'; use 0 to 95", kBad},
+        {{"--module", "M", "edit", "s", "--bag", "-1=1"}, "unknown bag slot '-1'", kBad},
+        {{"--module", "M", "edit", "s", "--bag", "head=1"}, "unknown bag slot 'head'", kBad},
+        {{"--module", "M", "edit", "s", "--bag", "4"}, "--bag '4' must be N=ITEM or N=ITEM:MODIFIER", kBad},
+        {{"--module", "M", "edit", "s", "--bag", "4=1:"}, "--bag '4=1:' must be N=ITEM", kBad},
         {{"--module", "M", "show", "s", "--bag", "4=1"}, "show takes no --bag (it is an option of edit)"},
         {{"--module", "M", "add", "s"}, "ITEM is required"},
         {{"--module", "M", "add", "s", "1", "2", "3"}, "not expected: 3"},
-        {{"--module", "M", "add", "s", "1", "--count", "0"}, "--count '0' must be a whole number from 1"},
-        {{"--module", "M", "add", "s", "1", "--count", "two"}, "--count 'two' must be a whole number from 1"},
+        {{"--module", "M", "add", "s", "1", "--count", "0"}, "--count '0' must be a whole number from 1", kBad},
+        {{"--module", "M", "add", "s", "1", "--count", "two"}, "--count 'two' must be a whole number from 1", kBad},
         {{"--module", "M", "add", "s", "1", "--count"}, "--count: 1 required K missing"},
         {{"--module", "M", "edit", "s", "--bag", "1=1", "--count", "2"}, "edit takes no --count (it is an option of add)"},
         {{"--module", "M", "add", "s", "1", "--json"}, "add takes no --json"},
     };
-    for (const Case& c : usage) {
+    for (const Case& c : mistakes) {
         ParsedArguments p = parse(c.args);
-        EXPECT_EQ(p.outcome.kind(), Outcome::Kind::Usage) << c.message;
+        EXPECT_EQ(p.outcome.kind(), c.kind) << c.message;
         EXPECT_NE(p.outcome.message().find(c.message), std::string::npos) << p.outcome.message();
     }
 }

@@ -56,13 +56,17 @@ TEST(CompletionTest, OffersCommandsOptionsNamesAndTheGamesFolders)
     DvsavGame fixture;
     FakeHome home;
     fs::create_directories(fixture.game() / "Modules/Trial");
+    writeFile(fixture.saveFolder() / "sg00.sav.20240305-140709-01.bak", fixture.saveBytes());
+    writeFile(fixture.saveFolder() / "sg00.sav.20240305-140710.bak", fixture.saveBytes());
     const std::string docs = fixture.documents().string();
     struct Case {
         const char* what;
         Words words;
         Words offered;
     } cases[] = {
-        {"commands", {"dvsav", ""}, {"add", "catalogue", "edit", "games", "saves", "set-slot", "set-stack", "show"}},
+        {"commands", {"dvsav", ""},
+         {"add", "backups", "catalogue", "edit", "games", "languages", "modules", "restore", "saves", "set-slot", "set-stack",
+          "show"}},
         {"commands after options", {"dvsav", "--module", "Vale", "s"}, {"saves", "set-slot", "set-stack", "show"}},
         {"options of the command", {"dvsav", "--module", "Vale", "catalogue", "--j"}, {"--json"}},
         {"no option of another command", {"dvsav", "--module", "Vale", "set-stack", "--j"}, {}},
@@ -73,6 +77,8 @@ TEST(CompletionTest, OffersCommandsOptionsNamesAndTheGamesFolders)
         {"slot names", {"dvsav", "--module", "Vale", "set-slot", "sg00.sav", "h"}, {"hand", "head", "horse"}},
         {"nothing after a slot's item", {"dvsav", "set-slot", "sg00.sav", "head", ""}, {}},
         {"the module's saves", {"dvsav", "--module", "Vale", "--documents", docs, "show", "sg"}, {"sg00.sav"}},
+        {"the save's backups", {"dvsav", "--module", "Vale", "--documents", docs, "restore", "sg00.sav", ""},
+         {"sg00.sav.20240305-140709-01.bak", "sg00.sav.20240305-140710.bak"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,11 +192,38 @@ Names manCommands(const std::string& text)
 TEST(DocumentationTest, DvsavsManualPageNamesWhatItsParserKnows)
 {
     const DvsavParser parser;
-    ASSERT_EQ(parser.commands.size(), 8u);
+    ASSERT_EQ(parser.commands.size(), 12u);
     EXPECT_TRUE(parser.allOptions().count("--json") && parser.allOptions().count("--module")) << "help read";
     const std::string page = manText("dvsav.1");
     EXPECT_EQ(manCommands(page), parser.commands);
     EXPECT_EQ(manOptions(page), parser.allOptions());
+}
+
+// Words separated by single spaces, the roff requests ".TP" and ".B" left out.
+std::string words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string out;
+    for (std::string word; in >> word;) {
+        if (word == ".TP" || word == ".B") continue;
+        out += (out.empty() ? "" : " ") + word;
+    }
+    return out;
+}
+
+// The exit status table is one table: the manual page says what the help says.
+TEST(DocumentationTest, DvsavsExitStatusTableIsTheSameInHelpAndManualPage)
+{
+    const std::string whole = help({"--help"});
+    const size_t table = whole.find("exit status:");
+    ASSERT_NE(table, std::string::npos) << whole;
+    const std::string page = manText("dvsav.1");
+    const size_t start = page.find(".SH EXIT STATUS");
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = page.find(".SH", start + 1);
+    const std::string fromHelp = words(whole.substr(table + std::string("exit status:").size()));
+    EXPECT_EQ(words(page.substr(start + std::string(".SH EXIT STATUS").size(), end - start - 15)), fromHelp);
+    EXPECT_TRUE(fromHelp.starts_with("0 done 1 refused or failed:")) << fromHelp;
 }
 
 TEST(DocumentationTest, DvsavsCompletionOffersWhatItsParserKnows)

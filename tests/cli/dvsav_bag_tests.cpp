@@ -73,26 +73,26 @@ TEST_F(DvsavBag, ShowJsonHoldsAll96SlotsWithNames)
     struct Case {
         int slot;
         int item;
-        const char* itemName;
+        Json itemName;  // null for an empty slot, as modifierName
         int modifier;
-        const char* modifierName;
+        Json modifierName;
         const char* shownName;
         int aux;
     };
     const Case cases[] = {
         {0, 1, "Long_Sword", 1, "Rusty_%s", "Rusty Long Sword", 30},
-        {1, -1, "0", 0, "%s", "(empty)", 0},
+        {1, -1, nullptr, 0, nullptr, "(empty)", 0},
         {2, 3, "Courser", 2, "Fine_%s", "Fine Courser", 0},
-        {95, -1, "0", 0, "%s", "(empty)", 0},
+        {95, -1, nullptr, 0, nullptr, "(empty)", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
         const Json entry = doc.at("bag").at(c.slot);
         EXPECT_EQ(entry.at("slot").get<int>(), c.slot);
         EXPECT_EQ(entry.at("item").get<int>(), c.item);
-        EXPECT_EQ(entry.at("item_name").get<std::string>(), c.itemName);
+        EXPECT_EQ(entry.at("item_name"), c.itemName);
         EXPECT_EQ(entry.at("modifier").get<int>(), c.modifier);
-        EXPECT_EQ(entry.at("modifier_name").get<std::string>(), c.modifierName);
+        EXPECT_EQ(entry.at("modifier_name"), c.modifierName);
         EXPECT_EQ(entry.at("shown_name").get<std::string>(), c.shownName);
         EXPECT_EQ(entry.at("aux").get<int>(), c.aux);
     }

@@ -52,7 +52,7 @@ TEST_F(DvsavCharacter, ShowPrintsTheHeaderAndTheCharacter)
     EXPECT_NE(text.out.find("save: Winter camp: Ada, level 7, 1.5 days played\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("character: level 7, gold 1234, experience 4500, hit points 47\n"), std::string::npos);
     EXPECT_NE(text.out.find("attributes: strength 12, agility 9, intelligence 6, charisma 8\n"), std::string::npos);
-    EXPECT_NE(text.out.find("skills: Skill_0 1, Skill_2 3, Skill_3 0"), std::string::npos) << "skill 1 is not in use";
+    EXPECT_NE(text.out.find("skills: Skill 0 1, Skill 2 3, Skill 3 0"), std::string::npos) << "skill 1 is not in use";
     EXPECT_NE(text.out.find("proficiencies: one-handed 80, two-handed 65.5"), std::string::npos);
 
     const DvsavRun json = run({"show", "sg00.sav", "--json"});
@@ -76,7 +76,7 @@ TEST_F(DvsavCharacter, SkillNamesAreTranslatedLikeTheCatalogues)
     game_.writeLanguageFile("xx", "skills.csv", "skl_0|Commerce\nskl_2|Meneur\n");
     const DvsavRun text = run({"--language", "xx", "show", "sg00.sav"});
     ASSERT_EQ(text.exitCode, 0) << text.err;
-    EXPECT_NE(text.out.find("skills: Commerce 1, Meneur 3, Skill_3 0"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("skills: Commerce 1, Meneur 3, Skill 3 0"), std::string::npos) << text.out;
 }
 
 TEST_F(DvsavCharacter, ASkillFileThatCannotBeReadIsSaid)

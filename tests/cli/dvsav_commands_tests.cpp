@@ -31,13 +31,18 @@ TEST(DvsavHelp, WholeAndPerCommandHelpPrintAndSucceed)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {{"--help"}, {"Usage: dvsav [OPTIONS] [COMMAND]", "--module NAME", "exit status: 0 done"}},
+        {{"--help"}, {"Usage: dvsav [OPTIONS] [COMMAND]", "--module NAME", "exit status:\n  0  done\n  1  refused or failed",
+                      "\n  2  wrong usage", "backups", "restore", "modules", "languages"}},
         {{"saves", "--help"}, {"Usage: dvsav saves [OPTIONS]", "--json", "[{\"name\", \"path\", \"size\", \"time\""}},
-        {{"catalogue", "--help"}, {"catalogue [OPTIONS] CATALOGUE", "{items,modifiers,troops}", "--find TEXT", "--kind KIND"}},
+        {{"catalogue", "--help"}, {"catalogue [OPTIONS] CATALOGUE", "items, modifiers or troops", "--find TEXT", "--kind KIND"}},
         {{"show", "--help"}, {"show [OPTIONS] SAVE", "--json"}},
         {{"set-slot", "--help"}, {"set-slot [OPTIONS] SAVE SLOT ITEM [MODIFIER]", "--strict"}},
         {{"set-stack", "--help"}, {"set-stack [OPTIONS] SAVE STACK TROOP COUNT"}},
         {{"games", "--help"}, {"games [OPTIONS]", "--json"}},
+        {{"backups", "--help"}, {"backups [OPTIONS] SAVE", "--json"}},
+        {{"restore", "--help"}, {"restore [OPTIONS] SAVE [BACKUP]", "--keep-backups N"}},
+        {{"modules", "--help"}, {"modules [OPTIONS]", "--json"}},
+        {{"languages", "--help"}, {"languages [OPTIONS]"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -124,12 +129,15 @@ TEST(DvsavSaves, JsonIsValidWhateverBytesANameHolds)
 TEST(DvsavSaves, AnEmptySaveFolderListsNothingAndSaysSo)
 {
     DvsavGame game;
+    std::filesystem::create_directories(game.game() / "Modules" / "Trial");
     DvsavRun run = runDvsav({"--game", game.game().string(), "--module", "Trial", "--documents",
                              game.documents().string(), "saves", "--json"},
                             game.root());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(parseJson(run.out), Json::array());
     EXPECT_NE(run.err.find("no save files match"), std::string::npos) << run.err;
+    // The mask, built with backslashes, is shown with the system's separator.
+    EXPECT_NE(run.err.find("/Dremvale Savegames/Trial/sg*.sav"), std::string::npos) << run.err;
 }
 
 TEST(DvsavCatalogue, ListsIndexIdAndNameInFileOrder)
@@ -140,9 +148,9 @@ TEST(DvsavCatalogue, ListsIndexIdAndNameInFileOrder)
         std::string expected;
     };
     const Case cases[] = {
-        {"items", "0\titm_no_item\tno_item\n1\titm_long_sword\tLong_Sword\n2\titm_nasal_helm\tNasal_Helm\n3\titm_courser\tCourser\n4\titm_hunting_bow\tHunting_Bow\n"},
-        {"modifiers", "0\timod_plain\t%s\n1\timod_rusty\tRusty_%s\n2\timod_fine\tFine_%s\n3\timod_heavy\tHeavy_%s\n"},
-        {"troops", "0\ttrp_player\tPlayer\n1\ttrp_vale_peasant\tPeasant\n2\ttrp_vale_archer\tVale_Archer\n3\ttrp_vale_knight\tVale_Knight\n"},
+        {"items", "0\titm_no_item\tno item\n1\titm_long_sword\tLong Sword\n2\titm_nasal_helm\tNasal Helm\n3\titm_courser\tCourser\n4\titm_hunting_bow\tHunting Bow\n"},
+        {"modifiers", "0\timod_plain\t%s\n1\timod_rusty\tRusty %s\n2\timod_fine\tFine %s\n3\timod_heavy\tHeavy %s\n"},
+        {"troops", "0\ttrp_player\tPlayer\n1\ttrp_vale_peasant\tPeasant\n2\ttrp_vale_archer\tVale Archer\n3\ttrp_vale_knight\tVale Knight\n"},
     };
     for (const Case& c : cases) {
         DvsavRun run = runDvsav(game.with({"catalogue", c.which}), game.root());
@@ -221,9 +229,9 @@ TEST(DvsavShow, JsonHoldsSlotsPartyAndNames)
         int k;
         const char* name;
         int item;
-        std::string itemName;
+        Json itemName;  // null for an empty slot, as modifierName
         int modifier;
-        std::string modifierName;
+        Json modifierName;
         std::string shownName;  // the translated names put together
         bool fits;
         bool modifierFits;
@@ -238,16 +246,17 @@ TEST(DvsavShow, JsonHoldsSlotsPartyAndNames)
         {4, "head", 2, std::string(DvsavGame::kHelmXx), -56, "????imod-56",
          "????imod-56 " + std::string(DvsavGame::kHelmXx), true, false},
         {5, "body", 3, "Courser", 2, "Fine_%s", "Fine Courser", false, true},
-        {8, "horse", -1, "0", 0, "", "(empty)", true, true},
+        // An empty slot names no item and no modifier.
+        {8, "horse", -1, nullptr, 0, nullptr, "(empty)", true, true},
     };
     for (const SlotCase& c : slotCases) {
         const Json slot = slotList.at(c.k);
         EXPECT_EQ(slot.at("slot").get<int>(), c.k);
         EXPECT_EQ(slot.at("name").get<std::string>(), c.name);
         EXPECT_EQ(slot.at("item").get<int>(), c.item) << c.k;
-        EXPECT_EQ(slot.at("item_name").get<std::string>(), c.itemName) << c.k;
+        EXPECT_EQ(slot.at("item_name"), c.itemName) << c.k;
         EXPECT_EQ(slot.at("modifier").get<int>(), c.modifier) << c.k;
-        EXPECT_EQ(slot.at("modifier_name").get<std::string>(), c.modifierName) << c.k;
+        EXPECT_EQ(slot.at("modifier_name"), c.modifierName) << c.k;
         EXPECT_EQ(slot.at("shown_name").get<std::string>(), c.shownName) << c.k;
         EXPECT_EQ(slot.at("fits").get<bool>(), c.fits) << c.k;
         EXPECT_EQ(slot.at("modifier_fits").get<bool>(), c.modifierFits) << c.k;
@@ -258,11 +267,13 @@ TEST(DvsavShow, JsonHoldsSlotsPartyAndNames)
     const int troops[] = {1, 2, 3};
     const int counts[] = {10, 20, 5};
     const std::string names[] = {"Peasant", std::string(DvsavGame::kArcherXx), "Vale_Knight"};
+    const std::string shown[] = {"Peasant", std::string(DvsavGame::kArcherXx), "Vale Knight"};
     for (int i = 0; i < 3; ++i) {
         const Json stack = party.at(i);
         EXPECT_EQ(stack.at("stack").get<int>(), i);
         EXPECT_EQ(stack.at("troop").get<int>(), troops[i]);
         EXPECT_EQ(stack.at("troop_name").get<std::string>(), names[i]);
+        EXPECT_EQ(stack.at("shown_name").get<std::string>(), shown[i]);
         EXPECT_EQ(stack.at("count").get<int>(), counts[i]);
     }
 }
@@ -273,7 +284,7 @@ TEST(DvsavShow, TextShowsSlotsAndPartyLines)
     DvsavRun run = runDvsav(game.with({"show", "sg00.sav"}), game.root());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     for (const char* line : {"slot 0 weapon1: Rusty Long Sword (item 1, modifier 1)\n", "slot 8 horse: (empty)\n",
-                             "party: 3 stacks\n", "stack 0: Peasant*10 (troop 1)\n", "stack 2: Vale_Knight*5 (troop 3)\n"})
+                             "party: 3 stacks\n", "stack 0: Peasant*10 (troop 1)\n", "stack 2: Vale Knight*5 (troop 3)\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     EXPECT_EQ(readFile(game.savePath()), game.saveBytes());
 }

@@ -37,7 +37,7 @@ TEST(DvsavEdit, ABatchWritesOnceWithOneBackup)
     ASSERT_EQ(others.size(), 1u) << "one backup for the batch";
     EXPECT_EQ(readFile(game.saveFolder() / others[0]), game.saveBytes());
     EXPECT_NE(run.out.find("slot 8 horse: Fine Courser (item 3, modifier 2), was (empty)\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("stack 0: Vale_Knight*500"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("stack 0: Vale Knight*500"), std::string::npos) << run.out;
 }
 
 TEST(DvsavEdit, OneBadEditMeansNothingIsWritten)

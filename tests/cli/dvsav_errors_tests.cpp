@@ -1,5 +1,8 @@
 // Every way a dvsav command can fail: the exit status, a message naming the file and the
 // reason, and a save folder left exactly as it was (the save byte-identical, no backup).
+// The exit status follows one table: 2 for a command line of the wrong shape (an unknown
+// command or option, an option the command does not take, an operand or a value missing),
+// 1 for everything refused (a value not taken, a file, the save, a changed file).
 #include "support/child_process.h"
 #include "support/dvsav_game.h"
 
@@ -33,6 +36,7 @@ TEST_P(DvsavErrors, FailsWithItsStatusAndMessageAndWritesNothing)
     writeFile(game.saveFolder() / "sg09.sav", std::string(64, 'x'));
     std::filesystem::create_directories(game.module() / "languages" / "broken" / "item_kinds.csv");
     std::filesystem::create_directories(game.game() / "Modules" / "Trial");
+    std::filesystem::create_directories(game.game() / "Modules" / "Empty");
     writeFile(game.game() / "Modules" / "Trial" / "item_kinds1.txt", "items\n0\n");
 
     std::vector<std::string> args;
@@ -62,14 +66,14 @@ const ErrorCase kErrorCases[] = {
     {"unknown option", {"--colour", "show", "sg00.sav"}, 2, {"unknown option --colour", kSeeHelp}},
     {"option without value", {"show", "sg00.sav", "--language"}, 2, {"--language: 1 required NAME missing", kSeeHelp}},
     {"no module", {"--no-base", "--game", "<game>", "show", "sg00.sav"}, 2, {"--module NAME is needed", kSeeHelp}},
-    {"unknown catalogue", {"catalogue", "weapons"}, 2, {"CATALOGUE: weapons not in {items,modifiers,troops}", kSeeHelp}},
+    {"unknown catalogue", {"catalogue", "weapons"}, 1, {"unknown catalogue 'weapons'; use items, modifiers or troops", kSeeHelp}},
     {"too few arguments", {"set-slot", "sg00.sav", "head"}, 2, {"ITEM is required", kSeeHelp}},
     {"too many arguments", {"show", "sg00.sav", "sg01.sav"}, 2, {"not expected: sg01.sav", kSeeHelp}},
     {"json on an edit", {"set-slot", "sg00.sav", "head", "1", "--json"}, 2, {"set-slot takes no --json", kSeeHelp}},
-    {"slot 9 is never edited", {"set-slot", "sg00.sav", "9", "1"}, 2, {"unknown slot '9'", kSeeHelp}},
-    {"unknown slot name", {"set-slot", "sg00.sav", "feet", "1"}, 2, {"unknown slot 'feet'", kSeeHelp}},
-    {"unknown code page", {"--codepage", "NO-SUCH-SET", "show", "sg00.sav"}, 2, {"unknown character set 'NO-SUCH-SET'", kSeeHelp}},
-    {"unknown kind", {"catalogue", "items", "--kind", "blades"}, 2,
+    {"slot 9 is never edited", {"set-slot", "sg00.sav", "9", "1"}, 1, {"unknown slot '9'", kSeeHelp}},
+    {"unknown slot name", {"set-slot", "sg00.sav", "feet", "1"}, 1, {"unknown slot 'feet'", kSeeHelp}},
+    {"unknown code page", {"--codepage", "NO-SUCH-SET", "show", "sg00.sav"}, 1, {"unknown character set 'NO-SUCH-SET'", kSeeHelp}},
+    {"unknown kind", {"catalogue", "items", "--kind", "blades"}, 1,
      {"unknown kind 'blades'; use weapons, armour, horses, goods, or one kind: horse, one_handed,", "animal, book, unknown", kSeeHelp}},
     {"kind of modifiers", {"catalogue", "modifiers", "--kind", "horse"}, 2, {"--kind is for catalogue items", kSeeHelp}},
     {"find on show", {"show", "sg00.sav", "--find", "sword"}, 2, {"show takes no --find (it is an option of catalogue)"}},
@@ -77,11 +81,33 @@ const ErrorCase kErrorCases[] = {
     {"strict on show", {"show", "sg00.sav", "--strict"}, 2, {"show takes no --strict (it is an option of set-slot, set-stack and edit)", kSeeHelp}},
     {"strict with a value", {"set-slot", "sg00.sav", "head", "2", "--strict=yes"}, 2, {"strict was given a disallowed flag override"}},
     {"find without its text", {"catalogue", "items", "--find"}, 2, {"--find: 1 required TEXT missing"}},
+    {"edit without edits", {"edit", "sg00.sav"}, 2, {"edit: give the edits with", kSeeHelp}},
+    {"restore without its save", {"restore"}, 2, {"SAVE is required", kSeeHelp}},
+    {"backups with two saves", {"backups", "sg00.sav", "sg09.sav"}, 2, {"not expected: sg09.sav", kSeeHelp}},
+    {"modules with an operand", {"modules", "Vale"}, 2, {"not expected: Vale", kSeeHelp}},
+    {"saves with an operand", {"saves", "sg00.sav"}, 2, {"not expected: sg00.sav", kSeeHelp}},
+    {"games with an option of edit", {"games", "--strict"}, 2, {"games takes no --strict", kSeeHelp}},
+    {"languages with a save", {"languages", "sg00.sav"}, 2, {"not expected: sg00.sav", kSeeHelp}},
+    {"keep on a command that writes nothing", {"show", "sg00.sav", "--keep-backups", "3"}, 2,
+     {"show takes no --keep-backups", kSeeHelp}},
+    {"keep without its number", {"restore", "sg00.sav", "--keep-backups"}, 2, {"--keep-backups: 1 required N missing"}},
+    // Values in their place that are not taken: refused like any value.
+    {"count zero in add", {"add", "sg00.sav", "1", "--count", "0"}, 1, {"--count '0' must be a whole number from 1", kSeeHelp}},
+    {"bag slot beyond the bag", {"edit", "sg00.sav", "--bag", "96=1"}, 1, {"unknown bag slot '96'; use 0 to 95"}},
+    {"slot edit without its item", {"edit", "sg00.sav", "--slot", "head"}, 1, {"--slot 'head' must be SLOT=ITEM"}},
+    {"negative keep", {"set-slot", "sg00.sav", "head", "1", "--keep-backups", "-1"}, 1,
+     {"--keep-backups '-1' must be a whole number from 0"}},
 
     // Failures: files, the save and values.
     {"missing game folder", {"--game", "/nonexistent/dremvale", "show", "sg00.sav"}, 1,
      {"/nonexistent/dremvale: cannot enter the game folder"}},
-    {"missing item catalogue", {"--module", "Nowhere", "show", "sg00.sav"}, 1, {"Modules/Nowhere/item_kinds1.txt"}},
+    {"unknown module", {"--module", "Nowhere", "show", "sg00.sav"}, 1,
+     {"no module Nowhere in ", "/game/Modules (it has Empty, Trial, Vale)"}},
+    {"unknown module of saves", {"--module", "Nowhere", "saves"}, 1, {"no module Nowhere in "}},
+    {"unknown module of languages", {"--module", "..", "languages"}, 1, {"no module .. in "}},
+    {"missing item catalogue", {"--module", "Empty", "show", "sg00.sav"}, 1, {"Modules/Empty/item_kinds1.txt"}},
+    {"unknown language", {"--language", "yy", "show", "sg00.sav"}, 1,
+     {"Modules/Vale/languages/yy: the module has no such language (it has broken, xx)"}},
     {"missing troop catalogue", {"--module", "Trial", "show", "sg00.sav"}, 1, {"Modules/Trial/troops.txt"}},
     {"missing save", {"show", "sg42.sav"}, 1, {"/Dremvale Savegames/Vale/sg42.sav"}},
     {"not a save", {"show", "sg09.sav", "--json"}, 1, {"sg09.sav: not a save, or one of another kind: neither the equipment slots"}},
@@ -110,6 +136,12 @@ const ErrorCase kErrorCases[] = {
     {"huge count", {"set-stack", "sg00.sav", "0", "1", "99999999999999999999"}, 1, {"count '99999999999999999999' is not a number from 1 to 500"}},
     {"stack beyond the party", {"set-stack", "sg00.sav", "3", "1", "5"}, 1,
      {kSave + ": stack '3' is not in the party (it holds stacks 0 to 2)"}},
+    {"backups of a missing save", {"backups", "sg42.sav"}, 1, {"/Dremvale Savegames/Vale/sg42.sav: no such save"}},
+    {"restore with no backup", {"restore", "sg00.sav"}, 1, {kSave + ": it has no backups beside it"}},
+    {"restore of a missing backup", {"restore", "sg00.sav", "sg00.sav.20990101-000000-01.bak"}, 1,
+     {"/Dremvale Savegames/Vale/sg00.sav.20990101-000000-01.bak: no such backup beside "}},
+    {"restore of a file that is no save", {"restore", "sg00.sav", "sg09.sav"}, 1,
+     {kSave + ": the backup ", "sg09.sav is not a save"}},
     {"unreadable language file", {"--language", "broken", "set-slot", "sg00.sav", "head", "1"}, 1,
      {"Modules/Vale/languages/broken/item_kinds.csv"}},
 };

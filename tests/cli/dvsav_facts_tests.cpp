@@ -43,19 +43,25 @@ TEST(DvsavCatalogueFacts, ItemJsonCarriesWhatTheItemFileSays)
     EXPECT_EQ(sword.at("weapon_length"), 95);
     EXPECT_EQ(sword.at("thrust_damage"), (Json {{"amount", 21}, {"kind", "pierce"}}));  // 277 = 21 + (1 << 8)
     EXPECT_EQ(sword.at("swing_damage"), (Json {{"amount", 29}, {"kind", "cut"}}));
+    // Its file holds 0 as hit points; a weapon has none, nor a horse's speed.
+    for (const char* key : {"hit_points", "speed", "manoeuvre", "charge"}) EXPECT_TRUE(sword.at(key).is_null()) << key;
 
     const Json& helm = items.at(2);
     EXPECT_EQ(helm.at("kind"), "head_armor");
     EXPECT_EQ(helm.at("head_armor"), 28);
     EXPECT_EQ(helm.at("modifiers"), Json::array({0, 1}));
 
-    // A horse: speed, manoeuvre and charge where the file keeps them.
+    for (const char* key : {"hit_points", "thrust_damage", "swing_damage", "speed"}) EXPECT_TRUE(helm.at(key).is_null()) << key;
+
+    // A horse: speed, manoeuvre and charge from the fields the file keeps them in; the
+    // weapon and shield fields those numbers share, and its hit points field, are null.
     const Json& courser = items.at(3);
     EXPECT_EQ(courser.at("kind"), "horse");
-    EXPECT_EQ(courser.at("speed_rating"), 50);
-    EXPECT_EQ(courser.at("missile_speed"), 44);
-    EXPECT_EQ(courser.at("thrust_damage").at("amount"), 16);
-    EXPECT_EQ(courser.at("hit_points"), 110);
+    EXPECT_EQ(courser.at("speed"), 50);
+    EXPECT_EQ(courser.at("manoeuvre"), 44);
+    EXPECT_EQ(courser.at("charge"), 16);
+    for (const char* key : {"speed_rating", "missile_speed", "thrust_damage", "swing_damage", "hit_points"})
+        EXPECT_TRUE(courser.at(key).is_null()) << key;
     EXPECT_EQ(courser.at("modifiers"), Json::array({0, 2}));
 
     // Lines without facts have the same keys, each null; ids and names as ever.
@@ -64,12 +70,13 @@ TEST(DvsavCatalogueFacts, ItemJsonCarriesWhatTheItemFileSays)
         EXPECT_EQ(unknown.size(), sword.size()) << index;
         for (const auto& [key, value] : sword.items()) {
             ASSERT_TRUE(unknown.contains(key)) << index << " " << key;
-            if (key != "index" && key != "id" && key != "name") {
+            if (key != "index" && key != "id" && key != "name" && key != "shown_name") {
                 EXPECT_TRUE(unknown.at(key).is_null()) << index << " " << key;
             }
         }
     }
     EXPECT_EQ(items.at(4).at("name"), "Hunting_Bow");
+    EXPECT_EQ(items.at(4).at("shown_name"), "Hunting Bow");
 }
 
 TEST(DvsavCatalogueFacts, ModifierJsonCarriesPriceFactorRarityAndTheShownName)

@@ -67,9 +67,9 @@ TEST_F(DvsavParty, ShowListsTheStoredStacksWithWoundedAndPrisoners)
     const DvsavRun shown = run({"show", "sg00.sav"});
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
     EXPECT_NE(shown.out.find("party: 4 stacks\n"), std::string::npos) << shown.out;
-    EXPECT_NE(shown.out.find("stack 0: Vale_Knight*40, 3 wounded (troop 3)\n"), std::string::npos) << shown.out;
-    EXPECT_NE(shown.out.find("stack 1: Vale_Archer*12 (troop 2)\n"), std::string::npos) << shown.out;
-    EXPECT_NE(shown.out.find("stack 3: Vale_Archer*6, 2 wounded (troop 2)  [prisoners]\n"), std::string::npos)
+    EXPECT_NE(shown.out.find("stack 0: Vale Knight*40, 3 wounded (troop 3)\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("stack 1: Vale Archer*12 (troop 2)\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("stack 3: Vale Archer*6, 2 wounded (troop 2)  [prisoners]\n"), std::string::npos)
         << shown.out;
     EXPECT_EQ(shown.out.find("stack 4"), std::string::npos) << "the walk would run on into the float after the party";
 }
@@ -138,9 +138,9 @@ TEST_P(DvsavHero, IsWarnedOfAndRefusedUnderStrict)
 INSTANTIATE_TEST_SUITE_P(
     , DvsavHero,
     testing::Values(HeroCase {"AStackOfMoreThanOne", {"set-stack", "1", "trp_lord_ulm", "5"},
-                              "stack 1: Lord_Ulm is a hero, one person: a stack holds 1 of them, not 5"},
+                              "stack 1: Lord Ulm is a hero, one person: a stack holds 1 of them, not 5"},
                     HeroCase {"TwiceInTheParty", {"set-stack", "0", "4", "1"},
-                              "stack 0: Lord_Ulm is a hero and stands in the party already (stack 2)"},
+                              "stack 0: Lord Ulm is a hero and stands in the party already (stack 2)"},
                     HeroCase {"ThroughEdit", {"edit", "--stack", "1=trp_player:2"},
                               "stack 1: Player is a hero, one person: a stack holds 1 of them, not 2"}),
     [](const testing::TestParamInfo<HeroCase>& info) { return std::string(info.param.name); });

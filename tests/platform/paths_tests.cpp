@@ -1,4 +1,5 @@
 #include "platform/paths.h"
+#include "platform/system_text.h"
 
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
@@ -155,6 +156,33 @@ TEST_F(WinePrefixPaths, DriveCWithoutItsLinkIsDriveC)
     fs::remove(prefix_.path() / "dosdevices/c:");
     WinePrefixScope fixed(prefix_.path());
     expectSameEntry(paths::resolve("C:\\Users\\me\\documents"), prefix_.path() / "drive_c/users/Me/Documents", "C:\\Users\\me\\documents");
+}
+
+// A path as it is shown: the system's separator throughout and no "." pieces; ".." stays.
+TEST(ShownPaths, UseTheSystemsSeparatorAndLeaveOutDotPieces)
+{
+    const auto system = [](std::string text) {
+        for (char& ch : text)
+            if (ch == '/') ch = kFolderSeparator;
+        return text;
+    };
+    struct Case {
+        const char* path;
+        std::string shown;  // with "/" for the system's separator
+    };
+    const Case cases[] = {
+        {"/x/./t.sav", "/x/t.sav"},
+        {"./t.sav", "t.sav"},
+        {"docs\\Dremvale Savegames\\Vale\\sg*.sav", "docs/Dremvale Savegames/Vale/sg*.sav"},
+        {"C:\\users\\.\\me", "C:/users/me"},
+        {"/x/../t.sav", "/x/../t.sav"},
+        {"/x/.hidden/./.", "/x/.hidden/"},
+        {"//server/share", "//server/share"},
+        {".", "."},
+        {"", ""},
+        {"sg00.sav", "sg00.sav"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(paths::shown(c.path), system(c.shown)) << c.path;
 }
 
 TEST(Wildcards, FollowWindowsRules)

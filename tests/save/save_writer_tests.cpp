@@ -37,7 +37,7 @@ std::chrono::system_clock::time_point fixedTime()
     return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
-const std::string kBackup = "sg00.sav.20240305-140709.bak";
+const std::string kBackup = "sg00.sav.20240305-140709-01.bak";
 
 class SaveWriterTest : public testing::Test {
 protected:
@@ -98,10 +98,10 @@ TEST_F(SaveWriterTest, FurtherWritesInARunMakeNoNewBackup)
 TEST_F(SaveWriterTest, ALaterRunNeverOverwritesAnOlderBackup)
 {
     std::string before = original_;
-    std::vector<std::string> expected = {kBackup, "sg00.sav.20240305-140709-2.bak", "sg00.sav.20240305-140709-4.bak"};
+    std::vector<std::string> expected = {kBackup, "sg00.sav.20240305-140709-02.bak", "sg00.sav.20240305-140709-04.bak"};
     for (size_t run = 0; run < expected.size(); ++run) {
         SCOPED_TRACE(run);
-        if (run == 2) test::writeFile(dir_ / "sg00.sav.20240305-140709-3.bak", "someone else's");
+        if (run == 2) test::writeFile(dir_ / "sg00.sav.20240305-140709-03.bak", "someone else's");
         Dvsavfile image;
         SaveWriter writer;
         load(image, writer);
@@ -113,7 +113,7 @@ TEST_F(SaveWriterTest, ALaterRunNeverOverwritesAnOlderBackup)
         before = std::string(image.bytes());
     }
     EXPECT_EQ(test::readFile(dir_ / kBackup), original_);
-    EXPECT_EQ(test::readFile(dir_ / "sg00.sav.20240305-140709-3.bak"), "someone else's");
+    EXPECT_EQ(test::readFile(dir_ / "sg00.sav.20240305-140709-03.bak"), "someone else's");
 }
 
 TEST_F(SaveWriterTest, NoNewBackupWhileTheNewestBackupHoldsTheSameBytes)
@@ -144,8 +144,8 @@ TEST_F(SaveWriterTest, NoNewBackupWhileTheNewestBackupHoldsTheSameBytes)
     next.setStackCount(0, 9);
     outcome = nextWriter.writeBack(next);
     ASSERT_TRUE(outcome.status) << outcome.status.message();
-    EXPECT_EQ(outcome.backupPath, (dir_ / "sg00.sav.20240305-140709-2.bak").string());
-    EXPECT_EQ(test::readFile(dir_ / "sg00.sav.20240305-140709-2.bak"), eight);
+    EXPECT_EQ(outcome.backupPath, (dir_ / "sg00.sav.20240305-140709-02.bak").string());
+    EXPECT_EQ(test::readFile(dir_ / "sg00.sav.20240305-140709-02.bak"), eight);
 }
 
 struct DiskChange {
