@@ -86,7 +86,10 @@ void troops(benchmark::State& state, int entries)
     });
 }
 
-// A language file of `lines` lines applied to a catalogue of as many items (loaded once).
+// A language file of `lines` lines applied to a catalogue of as many items (loaded once),
+// as the player switches languages: the first file a catalogue takes finds its ids, untimed
+// here (each repetition would otherwise share that once-only cost over a different number of
+// applications), and every timed application replaces all the names.
 void languageApplied(benchmark::State& state, int lines)
 {
     itemdb items;
@@ -95,6 +98,7 @@ void languageApplied(benchmark::State& state, int lines)
         return;
     }
     const std::string files[] = {languageFile(lines, 0).string(), languageFile(lines, 1).string()};
+    items.ApplyLanguage(files[1]);
     int variant = 0;
     for (auto _ : state) {
         const Stopwatch watch(Stopwatch::Clock::Cpu);

@@ -33,18 +33,25 @@ int32_t Catalogue::findId(std::string_view id) const
 
 void Catalogue::indexIds()
 {
-    firstById_.clear();
-    firstById_.reserve(entries_.size());
-    nextSameId_.assign(entries_.size(), -1);
+    // Made aside and moved in, so a failure part-way leaves no half index.
+    std::unordered_map<std::string_view, int32_t> firstById;
+    firstById.reserve(entries_.size());
+    std::vector<int32_t> nextSameId(entries_.size(), -1);
     // From the last entry to the first, so each id ends at its first entry and each chain
     // runs in file order.
     for (int32_t i = Count() - 1; i >= 0; --i) {
-        const auto [found, added] = firstById_.try_emplace(entry(i).id, i);
+        const auto [found, added] = firstById.try_emplace(entry(i).id, i);
         if (!added) {
-            nextSameId_[static_cast<size_t>(i)] = found->second;
+            nextSameId[static_cast<size_t>(i)] = found->second;
             found->second = i;
         }
     }
+    std::vector<int32_t> firstSameId(entries_.size(), -1);
+    for (const auto& [id, first] : firstById)
+        for (int32_t i = first; i >= 0; i = nextSameId[static_cast<size_t>(i)]) firstSameId[static_cast<size_t>(i)] = first;
+    firstById_ = std::move(firstById);
+    nextSameId_ = std::move(nextSameId);
+    firstSameId_ = std::move(firstSameId);
 }
 
 bool Catalogue::matches(int32_t i, std::string_view text) const
@@ -61,46 +68,61 @@ bool Catalogue::ApplyLanguage(const std::string& path, int* changed)
     std::string text;
     (void)ZUtf8_16::LoadTextFile(path, text);
 
-    // The file's entries are taken in order, each looked up among the ids: the first entry
-    // of a key holds, and gives its text to every entry of that id. The new names refer into
-    // the text for now. Every name that is not the catalogue file's own (given now or by an
-    // earlier file) then moves into one buffer of its own, sized once.
+    // Names live in the catalogue file's bytes or in one buffer of translations. The new
+    // buffer is made first, large enough for every text of this file and every name an
+    // earlier file gave, so that nothing can fail once the names start changing.
     if (nextSameId_.size() != entries_.size()) indexIds();
+    const std::string_view file = file_.view();
+    const auto within = [](std::string_view name, const char* start, size_t size) {
+        const std::less<const char*> before;
+        return !before(name.data(), start) && !before(start + size, name.data() + name.size());
+    };
+    const auto given = [&](std::string_view name) { return !name.empty() && !within(name, file.data(), file.size()); };
+    size_t earlierBytes = 0;
+    for (const Entry& entry : entries_)
+        if (given(entry.name)) earlierBytes += entry.name.size();
+    const size_t capacity = text.size() + earlierBytes;
+    auto translated = std::make_unique_for_overwrite<char[]>(capacity);
+    size_t used = 0;
+    const auto keep = [&](std::string_view name) {
+        if (!name.empty()) std::memcpy(translated.get() + used, name.data(), name.size());
+        const std::string_view kept(translated.get() + used, name.size());
+        used += name.size();
+        return kept;
+    };
+
+    // The file's entries are taken in order, each looked up among the ids: the first entry
+    // of a key holds, and gives its text to every entry of that id. A language file lists its
+    // keys in the catalogue's order, so the entry after the one found last is tried first,
+    // and the ids are looked up only where the file leaves that order.
     int count = 0;
-    std::vector<Entry> entries = entries_;
-    std::vector<bool> keyTaken(entries.size());
+    std::vector<bool> keyTaken(entries_.size());
+    size_t following = 0;  // the entry after the one found last
     forEachLanguageEntry(text, [&](const LanguageEntry& line) {
-        const auto found = firstById_.find(line.Key);
-        if (found == firstById_.end() || keyTaken[static_cast<size_t>(found->second)]) return;
-        keyTaken[static_cast<size_t>(found->second)] = true;
+        int32_t first = -1;
+        if (following < entries_.size() && entries_[following].id == line.Key) {
+            first = firstSameId_[following];
+            ++following;
+        } else if (const auto found = firstById_.find(line.Key); found != firstById_.end()) {
+            first = found->second;
+            following = static_cast<size_t>(first) + 1;
+        }
+        if (first < 0 || keyTaken[static_cast<size_t>(first)]) return;
+        keyTaken[static_cast<size_t>(first)] = true;
         if (!line.Text || line.Text->empty()) return;
-        for (int32_t i = found->second; i >= 0; i = nextSameId_[static_cast<size_t>(i)]) {
-            Entry& entry = entries[static_cast<size_t>(i)];
-            if (entry.name != *line.Text) {
-                entry.name = *line.Text;
-                ++count;
-            }
+        std::string_view kept;  // the text in the new buffer, once an entry takes it
+        for (int32_t i = first; i >= 0; i = nextSameId_[static_cast<size_t>(i)]) {
+            Entry& entry = entries_[static_cast<size_t>(i)];
+            if (entry.name == *line.Text) continue;
+            if (kept.empty()) kept = keep(*line.Text);
+            entry.name = kept;
+            ++count;
         }
     });
-    const std::string_view file = file_.view();
-    const auto inFile = [&file](std::string_view name) {
-        const std::less<const char*> before;
-        return name.empty() || (!before(name.data(), file.data()) && !before(file.data() + file.size(), name.data()));
-    };
-    size_t translatedBytes = 0;
-    for (const Entry& entry : entries)
-        if (!inFile(entry.name)) translatedBytes += entry.name.size();
-    if (kind_ == Kind::Modifiers && !entries.empty()) entries[0].name = {};
-
-    auto translated = std::make_unique_for_overwrite<char[]>(translatedBytes);
-    size_t used = 0;
-    for (Entry& entry : entries) {
-        if (inFile(entry.name)) continue;
-        std::memcpy(translated.get() + used, entry.name.data(), entry.name.size());
-        entry.name = {translated.get() + used, entry.name.size()};
-        used += entry.name.size();
-    }
-    entries_ = std::move(entries);
+    // The names an earlier file gave and this one left move into the new buffer.
+    for (Entry& entry : entries_)
+        if (given(entry.name) && !within(entry.name, translated.get(), capacity)) entry.name = keep(entry.name);
+    if (kind_ == Kind::Modifiers && !entries_.empty()) entries_[0].name = {};
     translated_ = std::move(translated);
     if (changed) *changed = count;
     return true;

@@ -89,8 +89,8 @@ private:
 
     // Entry i; 0 <= i < Count().
     const Entry& entry(int32_t i) const { return entries_[static_cast<size_t>(i)]; }
-    // Finds each entry's id: the first entry of an id, and after each entry the next of the
-    // same id. Made by the first language file applied, and kept for the next.
+    // Finds each entry's id: the first entry of an id, and for each entry the first and the
+    // next of the same id. Made by the first language file applied, and kept for the next.
     void indexIds();
 
     Kind kind_;
@@ -101,7 +101,8 @@ private:
     std::unique_ptr<char[]> translated_;  // the display names a language file gave
     std::vector<Entry> entries_;          // every entry of the file, read when it is loaded
     std::unordered_map<std::string_view, int32_t> firstById_;  // each id to its first entry, once indexed
-    std::vector<int32_t> nextSameId_;  // entry i to the next entry of its id; -1 after the last
+    std::vector<int32_t> nextSameId_;   // entry i to the next entry of its id; -1 after the last
+    std::vector<int32_t> firstSameId_;  // entry i to the first entry of its id
 };
 
 }  // namespace dv
