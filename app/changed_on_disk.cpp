@@ -31,6 +31,7 @@ bool TMainForm::settleChangedOnDisk(const std::string& message)
     case ChangedChoice::Cancel: setStatus("Not saved: " + message + "; your edits are still here"); return false;
     }
     if (!reloadAndReapply(true)) return false;
+    (void)applyKeptBackups();
     const SaveWriter::Outcome outcome = state_.document.writeBack();
     showUnsavedCount();
     if (!outcome.status) {

@@ -16,6 +16,8 @@ namespace dv {
 QString editorSettingsFile();
 // The remembered game folder's key in that file.
 inline constexpr const char* kRememberedGameKey = "game/folder";
+// How many backups of a save a write keeps besides the first one (0 keeps all).
+inline constexpr const char* kKeptBackupsKey = "keepBackups";
 
 // The game folder to open:
 //   1. `gameOption` (--game) when given; what is remembered stays as it was;

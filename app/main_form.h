@@ -10,6 +10,7 @@
 //   app/module_handlers.cpp    Button_ModSelectClick, Button_LoadClick, Button_SaveClick,
 //                              DocumentsFolder, another module, the documents and game
 //                              folders, opening a save by its path, the save list's watcher
+//   app/backup_handlers.cpp    the loaded save's backups: restoring one, how many are kept
 //   app/changed_on_disk.cpp    a save refused because its file changed on disk: reload and
 //                              make the edits again, or overwrite
 //   app/language_handlers.cpp  loadJMlanguage, Button_LanguageClick
@@ -110,6 +111,8 @@ public:
     // The menu: each action is also a child of the window under the name given here.
     QMenu* FileMenu = nullptr;
     QMenu* RecentMenu = nullptr;
+    // File menu "Restore a backup...", enabled while a save is loaded.
+    QAction* RestoreBackupAction = nullptr;
     QMenu* EditMenu = nullptr;
     QMenu* ModuleMenu = nullptr;
     QMenu* HelpMenu = nullptr;
@@ -161,6 +164,9 @@ public:
     // Opens the save at `path`: its module and documents folder are taken from the folder it
     // lies in (<documents>/Dremvale Savegames/<module>/), else the module chosen is used.
     void openSave(const std::string& path);
+    // Lets the player choose one of the loaded save's backups (RestoreDialog) and puts it
+    // back, after asking about unsaved edits; the window then shows the save as restored.
+    void restoreBackup();
     // The saves opened in this and earlier runs, newest first.
     std::vector<std::string> recentSaves() const;
 
@@ -211,6 +217,9 @@ private:
     // Puts an edit the document has made onto the undo stack, without telling.
     void pushEdit(EditSteps steps, const std::string& narrowText);
     void showUnsavedCount();
+    // Gives the document the number of backups a write keeps, from the settings file; a
+    // value that is no whole number from 0 keeps the default, and the text returned says so.
+    std::string applyKeptBackups();
     // Writes the document back; false (after telling why) when it was not saved.
     bool saveDocument();
 

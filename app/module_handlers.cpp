@@ -98,6 +98,7 @@ void TMainForm::dropDocument()
         label->setToolTip(QString());
     }
     Button_Save->setEnabled(false);
+    RestoreBackupAction->setEnabled(false);
     showUnsavedCount();
 }
 
@@ -251,6 +252,7 @@ void TMainForm::loadSave(const std::string& path, const std::string& name)
     showUnsavedCount();
     // Saving writes the loaded save back to its own file, so it needs a loaded save.
     Button_Save->setEnabled(document.loaded());
+    RestoreBackupAction->setEnabled(document.loaded());
 }
 
 void TMainForm::Button_SaveClick(QObject*) { (void)saveDocument(); }
@@ -258,6 +260,7 @@ void TMainForm::Button_SaveClick(QObject*) { (void)saveDocument(); }
 bool TMainForm::saveDocument()
 {
     SaveDocument& document = state_.document;
+    const std::string keepProblem = applyKeptBackups();
     SaveWriter::Outcome outcome = document.writeBack();
     showUnsavedCount();
     if (outcome.changedOnDisk) return settleChangedOnDisk(outcome.status.message());
@@ -272,6 +275,8 @@ bool TMainForm::saveDocument()
     std::string text = "Saved " + fileNamePart(document.path());
     if (!outcome.backupPath.empty())
         text += " (backup of the original: " + std::filesystem::path(outcome.backupPath).filename().string() + ")";
+    if (!outcome.pruneProblem.empty()) text += "; " + outcome.pruneProblem;
+    if (!keepProblem.empty()) text += "; " + keepProblem;
     setStatus(text);
     return true;
 }

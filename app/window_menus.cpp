@@ -123,7 +123,10 @@ void TMainForm::buildFileMenu()
     RecentMenu->setObjectName(QStringLiteral("RecentMenu"));
     fillRecentMenu();
     FileMenu->addSeparator();
-    // Jobs on the open save's file (such as its backups) go here, before Quit.
+    RestoreBackupAction = menuAction(this, FileMenu, "RestoreBackupAction", QStringLiteral("Restore a &backup..."), {},
+                                     [this] { restoreBackup(); });
+    RestoreBackupAction->setEnabled(false);
+    FileMenu->addSeparator();
     menuAction(this, FileMenu, "QuitAction", QStringLiteral("&Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)},
               [this] { close(); });
 }

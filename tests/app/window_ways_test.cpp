@@ -283,6 +283,7 @@ TEST_F(WindowWaysTest, TheMenuHoldsEveryJobWithItsShortcut)
         {"FileMenu", "OpenSaveAction", QKeySequence(Qt::CTRL | Qt::Key_O)},
         {"FileMenu", "SaveAction", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"FileMenu", "ReloadSavesAction", QKeySequence(Qt::Key_F5)},
+        {"FileMenu", "RestoreBackupAction", {}},
         {"FileMenu", "QuitAction", QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {"EditMenu", "UndoAction", QKeySequence(Qt::CTRL | Qt::Key_Z)},
         {"EditMenu", "RedoAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
