@@ -34,6 +34,13 @@ trap finish EXIT
 read -r -t 30 display <&3 || { cat "$work/xvfb.log"; echo "window shot: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$display
 
+# Wine shows windows through the desktop process its wineserver started with; one started
+# without this display (by the tests on the offscreen platform) would show nothing here.
+if [ ${#launcher[@]} -gt 0 ]; then
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+fi
+
 # A copy of the demo game, so the picture never depends on an earlier run's edits.
 cp -r "$demo" "$work/game"
 "${launcher[@]}" "$dvedit" --game "$(as_path "$work/game/Dremvale")" --documents "$(as_path "$work/game/Documents")" \
