@@ -9,8 +9,9 @@ set(CMAKE_CXX_COMPILER ${DV_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${DV_MINGW_TRIPLE}-windres)
 
 # The MinGW tree, then the cross-built GoogleTest and the header-only nlohmann-json and xxHash
-# (DV_WINDOWS_DEPS, laid out by scripts/test-windows).
-set(CMAKE_FIND_ROOT_PATH /usr/${DV_MINGW_TRIPLE} $ENV{DV_WINDOWS_DEPS})
+# (DV_WINDOWS_DEPS, laid out by scripts/test-windows), then Qt for the window (DV_WINDOWS_QT,
+# built by scripts/qt-windows).
+set(CMAKE_FIND_ROOT_PATH /usr/${DV_MINGW_TRIPLE} $ENV{DV_WINDOWS_DEPS} $ENV{DV_WINDOWS_QT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -14,7 +14,7 @@ linux_dvsav=$1 windows_dvsav=$2 demo=$3 work=$4
 rm -rf "$work"
 mkdir -p "$work/linux" "$work/windows"
 
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+source "$(dirname "${BASH_SOURCE[0]}")/windows_runtime.sh"  # windows_path
 
 # One line per case: the arguments after --game, --module and --documents. @MODULE@ is the
 # module (Vale unless the case sets it with "module=NAME" first), @ROOT@ the side's own copy.

@@ -8,6 +8,7 @@
 #include "game/startup_options.h"
 #include "support/game_layouts.h"
 #include "support/gui_test_support.h"
+#include "support/scoped_environment.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -181,19 +182,28 @@ TEST_F(GameChoiceTest, CancellingOpensNothingAndRemembersNothing)
     EXPECT_TRUE(remembered().isEmpty());
 }
 
+#ifdef _WIN32
+// On Windows a user's program settings live in the local application data folder, which the
+// system names in LOCALAPPDATA.
+TEST(EditorSettingsTest, LiveInTheLocalApplicationDataFolder)
+{
+    const char* local = std::getenv("LOCALAPPDATA");
+    ASSERT_NE(local, nullptr);
+    const fs::path file(editorSettingsFile().toStdWString());
+    EXPECT_EQ(file.lexically_normal(), (fs::path(local) / "dremvale-save-editor" / "dvedit.conf").lexically_normal());
+}
+#else
 TEST(EditorSettingsTest, LiveInTheXdgConfigFolder)
 {
     test::TempFolder config;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    QString file = editorSettingsFile();
-    if (saved)
-        ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
+    QString file;
+    {
+        test::EnvironmentVariableScope xdgConfig("XDG_CONFIG_HOME", config.path().string());
+        file = editorSettingsFile();
+    }
     EXPECT_EQ(file.toStdString(), (config / "dremvale-save-editor/dvedit.conf").string());
 }
+#endif
 
 // The window's own choice dialog, answered by a timer while it is open; a second timer
 // closes whatever is still open, so the test cannot hang on it.

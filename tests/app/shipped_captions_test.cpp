@@ -5,11 +5,12 @@
 #include "app/slot_label.h"
 #include "platform/program_data.h"
 #include "support/gui_test_support.h"
+#include "support/scoped_environment.h"
 
 #include <QPushButton>
 
 #include <array>
-#include <cstdlib>
+#include <string>
 
 namespace dv {
 namespace {
@@ -30,23 +31,10 @@ public:
 // LC_ALL for the object's life; LC_MESSAGES and LANG are then not looked at.
 class LanguageScope {
 public:
-    explicit LanguageScope(const char* locale)
-    {
-        if (const char* old = std::getenv("LC_ALL")) saved_ = old;
-        ::setenv("LC_ALL", locale, 1);
-    }
-    ~LanguageScope()
-    {
-        if (saved_)
-            ::setenv("LC_ALL", saved_->c_str(), 1);
-        else
-            ::unsetenv("LC_ALL");
-    }
-    LanguageScope(const LanguageScope&) = delete;
-    LanguageScope& operator=(const LanguageScope&) = delete;
+    explicit LanguageScope(const char* locale) : variable_("LC_ALL", std::string(locale)) {}
 
 private:
-    std::optional<std::string> saved_;
+    test::EnvironmentVariableScope variable_;
 };
 
 struct Captions {
