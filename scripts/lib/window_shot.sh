@@ -54,15 +54,16 @@ if [ -z "$window" ]; then
 fi
 sleep 2
 
-# Positions in the window: the module list's third entry (after "[.]" and "[..]"), the
-# button that opens the module, the save list's first entry and the load button.
+# Positions in the window (below its menu bar): the module list's third entry (after "[.]"
+# and "[..]"), the button that opens the module, the save list's first entry and the load
+# button.
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 1; }
 snap() { import -window "$window" "$1"; }
-click 650 41
-click 696 84
-click 650 110
+click 650 61
+click 696 103
+click 650 130
 snap "$work/before-load.png"
-click 660 180
+click 660 199
 sleep 2
 snap "$shot"
 
