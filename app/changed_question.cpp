@@ -2,6 +2,7 @@
 
 #include "app/exception_display.h"
 #include "app/qt_text.h"
+#include "app/test_seam.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,21 +26,12 @@ ChangedChoice askWithBox(const std::string& text)
     return ChangedChoice::Cancel;
 }
 
-ChangedQuestion& installed()
-{
-    static ChangedQuestion question;
-    return question;
-}
+TestSeam<ChangedChoice, const std::string&> seam;
 
 }  // namespace
 
-ChangedQuestion setChangedQuestion(ChangedQuestion ask)
-{
-    ChangedQuestion previous = std::move(installed());
-    installed() = std::move(ask);
-    return previous;
-}
+ChangedQuestion setChangedQuestion(ChangedQuestion ask) { return seam.replace(std::move(ask)); }
 
-ChangedChoice askChanged(const std::string& text) { return installed() ? installed()(text) : askWithBox(text); }
+ChangedChoice askChanged(const std::string& text) { return seam.run(askWithBox, text); }
 
 }  // namespace dv

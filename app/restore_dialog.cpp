@@ -1,6 +1,7 @@
 #include "app/restore_dialog.h"
 
 #include "app/qt_text.h"
+#include "app/test_seam.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -23,11 +24,9 @@ QString sizeText(uintmax_t bytes)
     return QLocale::system().toString(static_cast<qulonglong>(bytes)) + QStringLiteral(" bytes");
 }
 
-RestoreDialogRun& installed()
-{
-    static RestoreDialogRun run;
-    return run;
-}
+TestSeam<bool, RestoreDialog&> seam;
+
+bool runModally(RestoreDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 }  // namespace
 
@@ -91,17 +90,8 @@ std::optional<std::filesystem::path> RestoreDialog::chosen() const
     return rows_[static_cast<size_t>(row)].path;
 }
 
-RestoreDialogRun setRestoreDialogRun(RestoreDialogRun run)
-{
-    RestoreDialogRun previous = std::move(installed());
-    installed() = std::move(run);
-    return previous;
-}
+RestoreDialogRun setRestoreDialogRun(RestoreDialogRun run) { return seam.replace(std::move(run)); }
 
-bool runRestoreDialog(RestoreDialog& dialog)
-{
-    if (installed()) return installed()(dialog);
-    return dialog.exec() == QDialog::Accepted;
-}
+bool runRestoreDialog(RestoreDialog& dialog) { return seam.run(runModally, dialog); }
 
 }  // namespace dv

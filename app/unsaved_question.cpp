@@ -2,6 +2,7 @@
 
 #include "app/exception_display.h"
 #include "app/qt_text.h"
+#include "app/test_seam.h"
 
 #include <QMessageBox>
 
@@ -21,24 +22,12 @@ UnsavedChoice askWithBox(const std::string& text)
     }
 }
 
-UnsavedQuestion& installed()
-{
-    static UnsavedQuestion question;
-    return question;
-}
+TestSeam<UnsavedChoice, const std::string&> seam;
 
 }  // namespace
 
-UnsavedQuestion setUnsavedQuestion(UnsavedQuestion ask)
-{
-    UnsavedQuestion previous = std::move(installed());
-    installed() = std::move(ask);
-    return previous;
-}
+UnsavedQuestion setUnsavedQuestion(UnsavedQuestion ask) { return seam.replace(std::move(ask)); }
 
-UnsavedChoice askUnsaved(const std::string& text)
-{
-    return installed() ? installed()(text) : askWithBox(text);
-}
+UnsavedChoice askUnsaved(const std::string& text) { return seam.run(askWithBox, text); }
 
 }  // namespace dv

@@ -3,6 +3,7 @@
 #include "save/backups.h"
 #include "save/save_document.h"
 #include "support/save_builder.h"
+#include "support/fixed_time.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr CatalogueCounts kCounts {.items = 200, .modifiers = 50, .troops = 100};
 
-// 2024-03-05 14:07:09 local time plus `seconds`, so backup names are known in advance.
-std::chrono::system_clock::time_point at(int seconds)
-{
-    std::tm local {};
-    local.tm_year = 2024 - 1900;
-    local.tm_mon = 2;
-    local.tm_mday = 5;
-    local.tm_hour = 14;
-    local.tm_min = 7;
-    local.tm_sec = 9;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::seconds(seconds);
-}
+std::chrono::system_clock::time_point at(int seconds) { return test::fixedLocalTime(seconds); }
 
 // The name of the first backup made `seconds` (below 51) past the fixed time.
 std::string backupAt(int seconds)

@@ -2,6 +2,7 @@
 #include "save/save_document.h"
 #include "save/save_writer.h"
 #include "support/save_builder.h"
+#include "support/fixed_time.h"
 #include "support/temp_folder.h"
 #include "support/write_fault_scope.h"
 
@@ -23,19 +24,7 @@ using test::SaveBuilder;
 using test::TempFolder;
 namespace fs = std::filesystem;
 
-// 2024-03-05 14:07:09 local time, so backup names are known in advance.
-std::chrono::system_clock::time_point fixedTime()
-{
-    std::tm local {};
-    local.tm_year = 2024 - 1900;
-    local.tm_mon = 2;
-    local.tm_mday = 5;
-    local.tm_hour = 14;
-    local.tm_min = 7;
-    local.tm_sec = 9;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
+std::chrono::system_clock::time_point fixedTime() { return test::fixedLocalTime(); }
 
 const std::string kBackup = "sg00.sav.20240305-140709-01.bak";
 
