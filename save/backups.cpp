@@ -1,5 +1,6 @@
 #include "save/backups.h"
 
+#include "platform/file_io.h"
 #include "platform/paths.h"
 
 #include <algorithm>
@@ -106,7 +107,8 @@ PruneOutcome pruneBackups(const fs::path& save, int keep)
         if (fs::remove(backup.path, error)) {
             outcome.removed.push_back(backup.name);
         } else if (error && outcome.problem.empty()) {
-            outcome.problem = paths::shown(backup.path.string()) + ": could not remove this old backup: " + error.message();
+            outcome.problem = paths::shown(backup.path.string()) +
+                              ": could not remove this old backup: " + reasonForErrno(error.value());
         }
     }
     return outcome;
