@@ -36,6 +36,14 @@ std::error_code injected(WriteStep step)
     return fault == 0 ? std::error_code() : std::error_code(fault, std::generic_category());
 }
 
+// Errors of a second name that say only that the file system gives a file none there.
+bool noSecondName(std::error_code error)
+{
+    return error == std::errc::cross_device_link || error == std::errc::operation_not_permitted ||
+           error == std::errc::not_supported || error == std::errc::operation_not_supported ||
+           error == std::errc::too_many_links || error == std::errc::function_not_supported;
+}
+
 Status failed(const std::string& shownName, std::string_view doing, std::error_code error)
 {
     return Status::failure(shownName,
@@ -282,6 +290,29 @@ Status copyFileWhole(const fs::path& source, const fs::path& target, const std::
             return Status::success();
         };
     return writeThrough(target, shownName, false, fill, check);
+}
+
+Status keepUnderSecondName(const fs::path& source, const fs::path& target, const std::string& shownName, bool& kept)
+{
+    kept = false;
+    fs::path file = source;
+    if (std::error_code error = followLinksFrom(file))
+        return failed(shownName, "could not follow the path to " + narrowName(source), error);
+    std::error_code error = injected(WriteStep::Link);
+    if (!error) error = system_file::linkNew(file, target);
+    if (error == std::errc::file_exists) return Status::failure(shownName, "already exists" + std::string(kUnchanged));
+    if (noSecondName(error)) return Status::success();
+    if (error) return failed(shownName, "could not give " + narrowName(source) + " a second name", error);
+    // The file's bytes may still wait in memory, written by another program; they are on disk
+    // before the other name is given to a new file.
+    if ((error = system_file::flushExisting(target))) {
+        std::error_code ignored;
+        fs::remove(target, ignored);
+        return failed(shownName, "could not flush the file to disk", error);
+    }
+    system_file::flushFolder(folderOf(target));
+    kept = true;
+    return Status::success();
 }
 
 Status checkReplaceable(const fs::path& target, const std::string& shownName)

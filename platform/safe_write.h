@@ -19,8 +19,10 @@ namespace dv {
 // one; a fault injector may fail any of them. CopyCall is each call of the system's own
 // file-to-file copy inside the Write step of copyFileWhole (where the system has one): an
 // error the call gives when it cannot copy these files (ENOSYS, EXDEV, EOPNOTSUPP, EINVAL)
-// sends the copy on through a buffer, any other fails it.
-enum class WriteStep { CreateTemporary, Write, Flush, Rename, CheckSpace, CopyCall };
+// sends the copy on through a buffer, any other fails it. Link is the second name
+// keepUnderSecondName gives a file: EXDEV, EPERM, ENOTSUP or EMLINK there say the file
+// system gives none, any other error fails it.
+enum class WriteStep { CreateTemporary, Write, Flush, Rename, CheckSpace, CopyCall, Link };
 
 // Returns 0 to let the step run, or an errno value to fail it with. Tests only.
 using WriteFaultInjector = std::function<int(WriteStep)>;
@@ -76,5 +78,15 @@ struct PlannedFile {
 // while it was copied") and is removed. A source that cannot be read fails naming it.
 [[nodiscard]] Status copyFileWhole(const std::filesystem::path& source, const std::filesystem::path& target,
                                    const std::string& shownName, const FileStamp* expected = nullptr);
+
+// Keeps the existing file `source` (links followed) under the new name `target` as well,
+// without copying a byte: the two names are one file, whose bytes are on disk when this
+// returns. replaceFileWhole writes a new file and renames it over `source`, so `target`
+// goes on holding the bytes `source` has now; a program writing into `source` in place
+// would change both. Never replaces an existing file ("already exists"). `kept` is false,
+// and nothing was made, where the file system gives a file no second name (another file
+// system, FAT, some shares): the caller copies the file instead.
+[[nodiscard]] Status keepUnderSecondName(const std::filesystem::path& source, const std::filesystem::path& target,
+                                         const std::string& shownName, bool& kept);
 
 }  // namespace dv

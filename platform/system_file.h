@@ -103,6 +103,13 @@ Refusal folderRefusal(const std::filesystem::path& folder, const std::string& sh
 // Renames `from` to `to`, over an existing `to` only when `replace` is set:
 // std::errc::file_exists otherwise, however late `to` appeared.
 [[nodiscard]] std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to, bool replace);
+// Gives the existing file `from` the new name `to` as well: one file under two names (a
+// hard link). Never replaces an existing `to` (std::errc::file_exists). Where the file
+// system gives no file a second name there (another file system, FAT, a share) the error is
+// std::errc::cross_device_link, not_supported, too_many_links or operation_not_permitted.
+[[nodiscard]] std::error_code linkNew(const std::filesystem::path& from, const std::filesystem::path& to);
+// Returns once the bytes of the existing `file` are on disk, whoever wrote them.
+[[nodiscard]] std::error_code flushExisting(const std::filesystem::path& file);
 // Puts the folder's entries (a rename into it) on disk where the system asks for that.
 void flushFolder(const std::filesystem::path& folder);
 

@@ -100,39 +100,38 @@ SaveWriter::Outcome SaveWriter::writeLocked(const Dvsavfile& image, const std::s
                                             WriteKind kind)
 {
     const std::string& shown = image.loadedPath();
-
-    // Unchanged on disk: the same file with the same bytes as when it was read or last written.
-    // The bytes stream through the digest; they are never held a second time.
-    FileStamp stamp;
-    if (Status read = stampFile(file, shown, stamp); !read) {
-        if (isGone(file)) return changedOnDisk(shown, true);
-        return refused(Status::failure(shown, "could not read the file to check that it is unchanged: " +
-                                                  read.reason() + "; nothing was written"));
-    }
-    if (stamp != *onDisk_) return changedOnDisk(shown, false);
-    if (kind == WriteKind::Restore && image.Size() == stamp.size &&
-        contentDigest(image.bytes()) == stamp.contentDigest)
-        return {Status::success(), {}, false};
-
-    // Everything that could refuse the write is asked before the backup is made.
-    if (Status writable = checkReplaceable(file, shown); !writable) return refused(writable);
+    const FileStamp& loaded = *onDisk_;
+    // Putting back the bytes the file holds writes nothing.
+    const bool sameBytes = kind == WriteKind::Restore && image.Size() == loaded.size &&
+                           contentDigest(image.bytes()) == loaded.contentDigest;
     // One backup per file and run, and none while the newest backup beside it holds these
     // very bytes (a save written again and again keeps one copy of each state it had).
     // A backup put back replaces what may be found nowhere else: that is backed up again.
-    const bool backUp =
-        (kind == WriteKind::Restore || !backedUp_.contains(file)) && !newestBackupHolds(file, stamp);
+    // Both are asked of the bytes the file had when it was read: a file changed since is
+    // refused below either way.
+    const bool backUp = !sameBytes && (kind == WriteKind::Restore || !backedUp_.contains(file)) &&
+                        !newestBackupHolds(file, loaded);
+    // Without a backup the file is read here to tell that it is unchanged; the backup
+    // tells that itself, reading the file once.
+    if (!backUp) {
+        if (std::optional<Outcome> changed = changedSinceRead(file, shown)) return *changed;
+        if (sameBytes) return {Status::success(), {}, false};
+    }
+
+    // Everything that could refuse the write is asked before the backup is made.
+    if (Status writable = checkReplaceable(file, shown); !writable) return refused(writable);
     // The backup lies beside the save as the user names it (beside a link, not its target).
     const fs::path backupFolder = folderOf(file);
     std::vector<PlannedFile> planned {{folder, image.Size()}};
     if (backUp) {
         if (Status takesBackup = checkFolderTakesFiles(backupFolder, shown); !takesBackup) return refused(takesBackup);
-        planned.push_back({backupFolder, stamp.size});
+        planned.push_back({backupFolder, loaded.size});
     }
     if (Status room = checkFreeSpace(planned, shown); !room) return refused(room);
 
     Outcome outcome;
     if (backUp) {
-        if (Status backup = makeBackup(shown, file, stamp, outcome.backupPath); !backup) return refused(backup);
+        if (std::optional<Outcome> failed = makeBackup(shown, file, outcome.backupPath)) return *failed;
         backedUp_.insert(file);
     }
     FileStamp written;
@@ -143,6 +142,20 @@ SaveWriter::Outcome SaveWriter::writeLocked(const Dvsavfile& image, const std::s
     outcome.removedBackups = std::move(pruned.removed);
     outcome.pruneProblem = std::move(pruned.problem);
     return outcome;
+}
+
+std::optional<SaveWriter::Outcome> SaveWriter::changedSinceRead(const std::string& file, const std::string& shown) const
+{
+    // Unchanged on disk: the same file with the same bytes as when it was read or last
+    // written. The bytes stream through the digest; they are never held a second time.
+    FileStamp stamp;
+    if (Status read = stampFile(file, shown, stamp); !read) {
+        if (isGone(file)) return changedOnDisk(shown, true);
+        return refused(Status::failure(shown, "could not read the file to check that it is unchanged: " +
+                                                  read.reason() + "; nothing was written"));
+    }
+    if (stamp != *onDisk_) return changedOnDisk(shown, false);
+    return std::nullopt;
 }
 
 bool SaveWriter::newestBackupHolds(const std::string& file, const FileStamp& onDisk)
@@ -158,8 +171,8 @@ bool SaveWriter::newestBackupHolds(const std::string& file, const FileStamp& onD
     return held.size == onDisk.size && held.contentDigest == onDisk.contentDigest;
 }
 
-Status SaveWriter::makeBackup(const std::string& shownName, const std::string& file, const FileStamp& onDisk,
-                              std::string& backupPath)
+std::optional<SaveWriter::Outcome> SaveWriter::makeBackup(const std::string& shownName, const std::string& file,
+                                                         std::string& backupPath)
 {
     const fs::path original(file);
     const std::string time = backupTime(clock_());
@@ -168,23 +181,54 @@ Status SaveWriter::makeBackup(const std::string& shownName, const std::string& f
     int after = 0;
     for (const BackupFile& backup : listBackups(original))
         if (backup.timeInName == time) after = std::max(after, backup.number);
+    const auto notMade = [&](const Status& why) {
+        return refused(Status::failure(shownName, "could not make a backup before saving (" + why.message() +
+                                                      "); nothing was written"));
+    };
+    bool copying = false;  // the file system gives the file no second name
     for (int number = after + 1; number <= kMaxBackupsPerSecond; ++number) {
         const std::string name = backupFileName(original.filename().string(), time, number);
         fs::path candidate = original.parent_path() / name;
         if (pathExists(candidate)) continue;
-        // File to file: the save's bytes are not read into memory a second time. The copy is
-        // checked against the stamp just taken, so it holds the bytes that were checked.
-        Status created = copyFileWhole(file, candidate, candidate.string(), &onDisk);
+        if (!copying) {
+            // The file itself becomes the backup: the new save is a new file renamed over
+            // its old name, so nothing is copied and nothing written twice. Its stamp read
+            // through the backup's name tells at once that it is the file as it was read
+            // and that the backup holds those bytes.
+            bool kept = false;
+            Status named = keepUnderSecondName(file, candidate, candidate.string(), kept);
+            if (!named) {
+                if (pathExists(candidate)) continue;  // another backup took the name meanwhile
+                if (isGone(file)) return changedOnDisk(shownName, true);
+                return notMade(named);
+            }
+            if (kept) {
+                FileStamp held;
+                const Status read = stampFile(candidate, candidate.string(), held);
+                if (!read || held != *onDisk_) {
+                    std::error_code ignored;
+                    fs::remove(candidate, ignored);
+                    if (!read) return notMade(read);
+                    return changedOnDisk(shownName, false);
+                }
+                backupPath = candidate.string();
+                return std::nullopt;
+            }
+            // No second name here: the file is checked, then copied file to file.
+            copying = true;
+            if (std::optional<Outcome> changed = changedSinceRead(file, shownName)) return changed;
+        }
+        // The bytes are not read into memory a second time. The copy is checked against
+        // the stamp the file had when read, so it holds the bytes that were checked.
+        Status created = copyFileWhole(file, candidate, candidate.string(), &*onDisk_);
         if (created) {
             backupPath = candidate.string();
-            return created;
+            return std::nullopt;
         }
-        // Another backup took the name in the meantime: try the next one.
-        if (pathExists(candidate)) continue;
-        return Status::failure(shownName, "could not make a backup before saving (" + created.message() +
-                                              "); nothing was written");
+        if (pathExists(candidate)) continue;  // another backup took the name meanwhile
+        return notMade(created);
     }
-    return Status::failure(shownName, "could not find a free name for a backup; nothing was written");
+    return refused(Status::failure(shownName, "could not find a free name for a backup; nothing was written"));
 }
 
 }  // namespace dv

@@ -58,9 +58,11 @@ public:
     // is refused. Before anything is written the file must be writable (not read-only, even
     // for root), its folder must take new files, and there must be room for the backup and
     // the new file; a refusal leaves no backup and no temporary file.
-    // Before the first write over a file in this run its bytes on disk are copied to
+    // Before the first write over a file in this run the file as it is on disk is kept as
     // "<name>.<yyyymmdd-hhmmss>-01.bak" beside it ("-02", "-03" ... when that name exists;
-    // an older backup is never overwritten), unless the newest of its backups holds these
+    // an older backup is never overwritten): the file itself under that second name where
+    // the file system allows one (the new save is a new file), else a copy of its bytes;
+    // unless the newest of its backups holds these
     // very bytes already (backups.h). A backup that cannot be made means nothing is
     // written. After a write the new file's stamp is recorded, so further writes go
     // through, and the backups beyond the kept number are removed (a removal that fails
@@ -82,9 +84,13 @@ private:
                                       const std::filesystem::path& folder, WriteKind kind);
     // Whether the newest backup beside `file` holds the bytes `onDisk` describes.
     static bool newestBackupHolds(const std::string& file, const FileStamp& onDisk);
-    // Copies `file`, whose stamp is `onDisk`, to a new backup beside it.
-    [[nodiscard]] Status makeBackup(const std::string& shownName, const std::string& file, const FileStamp& onDisk,
-                                    std::string& backupPath);
+    // A refusal when `file` is gone or is not the file with the bytes as read or last
+    // written (its stamp differs from onDisk_); nothing when it is unchanged.
+    [[nodiscard]] std::optional<Outcome> changedSinceRead(const std::string& file, const std::string& shown) const;
+    // Makes a new backup of `file` beside it and checks on the way that the file is
+    // unchanged on disk; a refusal, or nothing when `backupPath` names the backup made.
+    [[nodiscard]] std::optional<Outcome> makeBackup(const std::string& shownName, const std::string& file,
+                                                    std::string& backupPath);
 
     std::string stampedPath_;
     // The file's stamp when it was read or last written.

@@ -191,6 +191,18 @@ std::error_code rename(const fs::path& from, const fs::path& to, bool replace)
     return {};
 }
 
+std::error_code linkNew(const fs::path& from, const fs::path& to)
+{
+    return ::link(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+}
+
+std::error_code flushExisting(const fs::path& file)
+{
+    File opened;
+    if (std::error_code error = openToRead(file, opened)) return error;
+    return ::fsync(fd(opened)) == 0 ? std::error_code() : lastError();
+}
+
 void flushFolder(const fs::path& folder)
 {
     // The content is already in place and durable once the rename is on disk; a folder that

@@ -170,6 +170,28 @@ std::error_code rename(const fs::path& from, const fs::path& to, bool replace)
     return ::MoveFileExW(from.c_str(), to.c_str(), flags) ? std::error_code() : lastError();
 }
 
+std::error_code linkNew(const fs::path& from, const fs::path& to)
+{
+    if (::CreateHardLinkW(to.c_str(), from.c_str(), nullptr)) return {};
+    switch (const DWORD code = ::GetLastError()) {
+    case ERROR_NOT_SAME_DEVICE: return std::make_error_code(std::errc::cross_device_link);
+    case ERROR_INVALID_FUNCTION:  // FAT and exFAT
+    case ERROR_NOT_SUPPORTED: return std::make_error_code(std::errc::not_supported);
+    case ERROR_ACCESS_DENIED: return std::make_error_code(std::errc::operation_not_permitted);
+    case ERROR_TOO_MANY_LINKS: return std::make_error_code(std::errc::too_many_links);
+    default: return error(code);
+    }
+}
+
+std::error_code flushExisting(const fs::path& file)
+{
+    // Flushing needs write access; others may go on using the file.
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    File opened = fileOf(::CreateFileW(file.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!opened.isOpen()) return lastError();
+    return flush(opened);
+}
+
 void flushFolder(const fs::path&)
 {
     // The move was written through (MOVEFILE_WRITE_THROUGH).

@@ -168,7 +168,11 @@ TEST(DvsavWriteFailure, AFailedWriteLeavesTheSaveUntouched)
         EXPECT_EQ(run.exitCode, 1) << command << ": " << run.err;
         EXPECT_NE(run.err.find("sg00.sav"), std::string::npos) << run.err;
         EXPECT_EQ(readFile(game.savePath()), game.saveBytes()) << command;
-        EXPECT_TRUE(game.othersInSaveFolder().empty()) << command << ": " << game.othersInSaveFolder().front();
+        // No temporary file is left; the backup made before the write holds the save as it is.
+        for (const std::string& other : game.othersInSaveFolder()) {
+            EXPECT_TRUE(other.starts_with("sg00.sav.") && other.ends_with(".bak")) << command << ": " << other;
+            EXPECT_EQ(readFile(game.saveFolder() / other), game.saveBytes()) << command << ": " << other;
+        }
     }
 }
 

@@ -42,6 +42,13 @@ WriteFaultInjector failStep(WriteStep step, int error, int nth = 1)
     };
 }
 
+// `injector`, with a file system that gives a file no second name: backups are copies, the
+// first replacement of a write.
+WriteFaultInjector withoutSecondNames(WriteFaultInjector injector)
+{
+    return [injector = std::move(injector)](WriteStep at) { return at == WriteStep::Link ? EXDEV : injector(at); };
+}
+
 std::string originalSave() { return test::SaveBuilder().middle(std::string(kSaveFiller, 'm')).build(); }
 
 // A folder holding one save, loaded and edited in memory.
@@ -75,6 +82,7 @@ std::string stepName(WriteStep step)
     case WriteStep::Rename: return "Rename";
     case WriteStep::CheckSpace: return "CheckSpace";
     case WriteStep::CopyCall: return "CopyCall";
+    case WriteStep::Link: return "Link";
     }
     return "?";
 }
@@ -102,36 +110,43 @@ TEST_P(InjectedFaultTest, SaveLeavesTheOriginalAndNoTemporaryAndSaysWhy)
     EXPECT_EQ(save.dir.names(), std::set<std::string>{"sg00.sav"});
 }
 
-// The editor's way: a backup first (the first replacement), then the save (the second).
+// The editor's way: a backup first, then the save. The backup is the file under a second
+// name (the save is the only replacement), or a copy where the file system gives the file
+// none (the first replacement, the save the second).
 TEST_P(InjectedFaultTest, SaveWriterKeepsTheBackupAndTheOriginal)
 {
     const auto [step, error] = GetParam();
-    EditedSave save;
-    SaveWriter writer;
-    writer.noteLoaded(save.image, save.stamp);
-    SaveWriter::Outcome outcome;
-    {
-        FaultScope fault(failStep(step, error, 2));
-        outcome = writer.writeBack(save.image);
-    }
-    ASSERT_FALSE(outcome.status);
-    EXPECT_EQ(outcome.status.file(), save.file.string());
-    EXPECT_NE(outcome.status.reason().find(reasonForErrno(error)), std::string::npos) << outcome.status.message();
-    EXPECT_EQ(test::readFile(save.file), save.original);
-    std::set<std::string> names = save.dir.names();
-    ASSERT_EQ(names.size(), 2u) << "the save and its backup only";
-    names.erase("sg00.sav");
-    const std::string backup = *names.begin();
-    EXPECT_TRUE(backup.starts_with("sg00.sav.") && backup.ends_with(".bak")) << backup;
-    EXPECT_EQ(test::readFile(save.dir / backup), save.original);
+    for (const bool copied : {false, true}) {
+        SCOPED_TRACE(copied ? "backup copied" : "backup under a second name");
+        EditedSave save;
+        SaveWriter writer;
+        writer.noteLoaded(save.image, save.stamp);
+        SaveWriter::Outcome outcome;
+        {
+            FaultScope fault(copied ? withoutSecondNames(failStep(step, error, 2)) : failStep(step, error, 1));
+            outcome = writer.writeBack(save.image);
+        }
+        ASSERT_FALSE(outcome.status);
+        EXPECT_EQ(outcome.status.file(), save.file.string());
+        EXPECT_NE(outcome.status.reason().find(reasonForErrno(error)), std::string::npos) << outcome.status.message();
+        EXPECT_EQ(test::readFile(save.file), save.original);
+        std::set<std::string> names = save.dir.names();
+        ASSERT_EQ(names.size(), 2u) << "the save and its backup only";
+        names.erase("sg00.sav");
+        const std::string backup = *names.begin();
+        EXPECT_TRUE(backup.starts_with("sg00.sav.") && backup.ends_with(".bak")) << backup;
+        EXPECT_EQ(test::readFile(save.dir / backup), save.original);
 
-    // A retry writes the edit and makes no second backup.
-    const SaveWriter::Outcome retry = writer.writeBack(save.image);
-    ASSERT_TRUE(retry.status) << retry.status.message();
-    EXPECT_EQ(test::readFile(save.file), save.edited());
-    EXPECT_EQ(save.dir.names(), (std::set<std::string>{"sg00.sav", backup}));
+        // A retry writes the edit and makes no second backup; the backup keeps the original.
+        const SaveWriter::Outcome retry = writer.writeBack(save.image);
+        ASSERT_TRUE(retry.status) << retry.status.message();
+        EXPECT_EQ(test::readFile(save.file), save.edited());
+        EXPECT_EQ(save.dir.names(), (std::set<std::string>{"sg00.sav", backup}));
+        EXPECT_EQ(test::readFile(save.dir / backup), save.original);
+    }
 }
 
+// A copied backup (no second names here) fails at each step of its own replacement.
 TEST_P(InjectedFaultTest, AFailedBackupWritesNothing)
 {
     const auto [step, error] = GetParam();
@@ -140,7 +155,7 @@ TEST_P(InjectedFaultTest, AFailedBackupWritesNothing)
     writer.noteLoaded(save.image, save.stamp);
     SaveWriter::Outcome outcome;
     {
-        FaultScope fault(failStep(step, error, 1));
+        FaultScope fault(withoutSecondNames(failStep(step, error, 1)));
         outcome = writer.writeBack(save.image);
     }
     ASSERT_FALSE(outcome.status);
@@ -162,6 +177,56 @@ const InjectedFault kInjectedFaults[] = {
 INSTANTIATE_TEST_SUITE_P(EveryStep, InjectedFaultTest, ::testing::ValuesIn(kInjectedFaults),
                          [](const ::testing::TestParamInfo<InjectedFault>& info) {
                              return stepName(info.param.step) + "_errno" + std::to_string(info.param.error);
+                         });
+
+// The backup's second name fails: where the error says only that the file system gives a
+// file none, the backup is copied instead; any other error refuses the write and leaves the
+// folder as it was.
+struct LinkFault {
+    int error;
+    bool copied;
+};
+
+class LinkFaultTest : public ::testing::TestWithParam<LinkFault> {};
+
+TEST_P(LinkFaultTest, TheBackupIsCopiedOrNothingIsWritten)
+{
+    const auto [error, copied] = GetParam();
+    EditedSave save;
+    SaveWriter writer;
+    writer.noteLoaded(save.image, save.stamp);
+    SaveWriter::Outcome outcome;
+    {
+        FaultScope fault([error](WriteStep step) { return step == WriteStep::Link ? error : 0; });
+        outcome = writer.writeBack(save.image);
+    }
+    if (!copied) {
+        ASSERT_FALSE(outcome.status);
+        EXPECT_EQ(outcome.status.file(), save.file.string());
+        EXPECT_NE(outcome.status.reason().find("backup"), std::string::npos) << outcome.status.message();
+        EXPECT_NE(outcome.status.reason().find(reasonForErrno(error)), std::string::npos) << outcome.status.message();
+        EXPECT_EQ(test::readFile(save.file), save.original);
+        EXPECT_EQ(save.dir.names(), std::set<std::string>{"sg00.sav"});
+        return;
+    }
+    ASSERT_TRUE(outcome.status) << outcome.status.message();
+    EXPECT_EQ(test::readFile(save.file), save.edited());
+    ASSERT_FALSE(outcome.backupPath.empty());
+    EXPECT_EQ(test::readFile(outcome.backupPath), save.original);
+    EXPECT_EQ(save.dir.names().size(), 2u);
+    // A copy: a file of its own, not the one that was read.
+    struct stat backup {};
+    ASSERT_EQ(::stat(outcome.backupPath.c_str(), &backup), 0);
+    EXPECT_NE(static_cast<uintmax_t>(backup.st_ino), save.stamp.inode);
+}
+
+const LinkFault kLinkFaults[] = {
+    {EXDEV, true}, {EPERM, true}, {ENOTSUP, true}, {EMLINK, true}, {EIO, false}, {EACCES, false}, {ENOSPC, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(SecondName, LinkFaultTest, ::testing::ValuesIn(kLinkFaults),
+                         [](const ::testing::TestParamInfo<LinkFault>& info) {
+                             return "errno" + std::to_string(info.param.error);
                          });
 
 // Runs `write` in a child process, after `prepare` there, and returns what it reported:

@@ -47,10 +47,19 @@ protected:
         ASSERT_EQ(image.IndexParty(100), 2);
         writer.setClock(fixedTime);
         writer.noteLoaded(image, stamp);
+        loadedInode_ = stamp.inode;
+    }
+
+    static FileStamp stampOf(const fs::path& path)
+    {
+        FileStamp stamp;
+        EXPECT_TRUE(stampFile(path, path.string(), stamp));
+        return stamp;
     }
 
     TempFolder dir_;
     std::string original_;
+    uintmax_t loadedInode_ = 0;
 };
 
 TEST_F(SaveWriterTest, FirstWriteBacksUpTheFileOnDiskThenWritesTheImage)
@@ -66,6 +75,11 @@ TEST_F(SaveWriterTest, FirstWriteBacksUpTheFileOnDiskThenWritesTheImage)
     EXPECT_EQ(test::readFile(dir_ / kBackup), original_);
     EXPECT_EQ(test::readFile(file()), image.bytes());
     EXPECT_EQ(dir_.names(), (std::set<std::string> {"sg00.sav", kBackup}));
+    // The backup is the very file that was read, kept under a second name; the save is a
+    // new file.
+    const FileStamp loaded = stampOf(dir_ / kBackup);
+    EXPECT_EQ(loaded.inode, loadedInode_);
+    EXPECT_NE(stampOf(file()).inode, loadedInode_);
 }
 
 TEST_F(SaveWriterTest, FurtherWritesInARunMakeNoNewBackup)
@@ -305,28 +319,47 @@ TEST_F(SaveWriterTest, RefusesALoadItWasNotTold)
     EXPECT_EQ(dir_.names(), (std::set<std::string> {"sg00.sav", "sg01.sav"}));
 }
 
+// The backup cannot be made: the file gets no second name for a reason other than the file
+// system's having none, or (where it has none) the copy finds no room.
 TEST_F(SaveWriterTest, FailedBackupMeansNoWrite)
 {
-    Dvsavfile image;
-    SaveWriter writer;
-    load(image, writer);
-    image.setSlotItem(0, 42);
-    {
-        test::WriteFaultScope faults([](WriteStep step) { return step == WriteStep::Write ? ENOSPC : 0; });
-        SaveWriter::Outcome outcome = writer.writeBack(image);
-        EXPECT_FALSE(outcome.status);
-        EXPECT_NE(outcome.status.reason().find("backup"), std::string::npos) << outcome.status.reason();
-        EXPECT_NE(outcome.status.reason().find("no space left on device"), std::string::npos);
-        EXPECT_TRUE(outcome.backupPath.empty());
-    }
-    EXPECT_EQ(test::readFile(file()), original_);
-    EXPECT_EQ(dir_.names(), std::set<std::string> {"sg00.sav"});
+    const struct {
+        const char* what;
+        WriteFaultInjector fault;
+        const char* reason;
+    } cases[] = {
+        {"second name", [](WriteStep step) { return step == WriteStep::Link ? EIO : 0; }, "input/output error"},
+        {"copy",
+         [](WriteStep step) { return step == WriteStep::Link ? EXDEV : step == WriteStep::Write ? ENOSPC : 0; },
+         "no space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::writeFile(file(), original_);
+        for (const std::string& name : dir_.names())
+            if (name != "sg00.sav") fs::remove(dir_ / name);
+        Dvsavfile image;
+        SaveWriter writer;
+        load(image, writer);
+        image.setSlotItem(0, 42);
+        {
+            test::WriteFaultScope faults(c.fault);
+            SaveWriter::Outcome outcome = writer.writeBack(image);
+            EXPECT_FALSE(outcome.status);
+            EXPECT_FALSE(outcome.changedOnDisk);
+            EXPECT_NE(outcome.status.reason().find("backup"), std::string::npos) << outcome.status.reason();
+            EXPECT_NE(outcome.status.reason().find(c.reason), std::string::npos) << outcome.status.reason();
+            EXPECT_TRUE(outcome.backupPath.empty());
+        }
+        EXPECT_EQ(test::readFile(file()), original_);
+        EXPECT_EQ(dir_.names(), std::set<std::string> {"sg00.sav"});
 
-    // Once the fault is gone the backup is made after all.
-    SaveWriter::Outcome retry = writer.writeBack(image);
-    ASSERT_TRUE(retry.status) << retry.status.message();
-    EXPECT_EQ(retry.backupPath, (dir_ / kBackup).string());
-    EXPECT_EQ(test::readFile(dir_ / kBackup), original_);
+        // Once the fault is gone the backup is made after all.
+        SaveWriter::Outcome retry = writer.writeBack(image);
+        ASSERT_TRUE(retry.status) << retry.status.message();
+        EXPECT_EQ(retry.backupPath, (dir_ / kBackup).string());
+        EXPECT_EQ(test::readFile(dir_ / kBackup), original_);
+    }
 }
 
 TEST_F(SaveWriterTest, FailedWriteAfterTheBackupKeepsTheFileAndCanBeRetried)
@@ -336,8 +369,8 @@ TEST_F(SaveWriterTest, FailedWriteAfterTheBackupKeepsTheFileAndCanBeRetried)
     load(image, writer);
     image.setSlotItem(0, 42);
     {
-        int renames = 0;  // the first rename puts the backup in place, the second the save
-        test::WriteFaultScope faults([&](WriteStep step) { return step == WriteStep::Rename && ++renames == 2 ? EIO : 0; });
+        // The backup is the file under a second name: the only rename is the save's.
+        test::WriteFaultScope faults([&](WriteStep step) { return step == WriteStep::Rename ? EIO : 0; });
         SaveWriter::Outcome outcome = writer.writeBack(image);
         EXPECT_FALSE(outcome.status);
         EXPECT_EQ(outcome.status.file(), file().string());
@@ -351,6 +384,7 @@ TEST_F(SaveWriterTest, FailedWriteAfterTheBackupKeepsTheFileAndCanBeRetried)
     ASSERT_TRUE(retry.status) << retry.status.message();
     EXPECT_TRUE(retry.backupPath.empty());
     EXPECT_EQ(test::readFile(file()), image.bytes());
+    EXPECT_EQ(test::readFile(dir_ / kBackup), original_);
 }
 
 TEST_F(SaveWriterTest, LinkedSaveIsWrittenThroughAndBackedUpBesideTheLink)
@@ -373,32 +407,40 @@ TEST_F(SaveWriterTest, LinkedSaveIsWrittenThroughAndBackedUpBesideTheLink)
     EXPECT_EQ(test::readFile(dir_ / kBackup), original_);
 }
 
-// Another program rewrites the save in place (same size) after the check, while the
-// backup is being made: the backup is copied from the file, so the copy no longer matches
-// what was checked, and nothing is kept or written.
+// Another program rewrites the save in place (same size) while the backup is being made:
+// just before the file gets its second name, or (where the file system gives none) while it
+// is copied. Either way the backup no longer holds what was read, and nothing is kept or
+// written.
 TEST_F(SaveWriterTest, ASaveRewrittenWhileItIsBackedUpIsRefused)
 {
-    Dvsavfile image;
-    SaveWriter writer;
-    load(image, writer);
-    image.setSlotItem(0, 42);
     std::string rewritten = original_;
     rewritten[rewritten.size() / 2] ^= 1;
-    {
-        test::WriteFaultScope faults([&](WriteStep step) {
-            if (step == WriteStep::Write) test::writeFile(file(), rewritten);
-            return 0;
-        });
-        SaveWriter::Outcome outcome = writer.writeBack(image);
-        EXPECT_FALSE(outcome.status);
-        EXPECT_EQ(outcome.status.file(), file().string());
-        EXPECT_NE(outcome.status.reason().find("backup"), std::string::npos) << outcome.status.reason();
-        EXPECT_NE(outcome.status.reason().find("changed on disk while it was copied"), std::string::npos)
-            << outcome.status.reason();
-        EXPECT_TRUE(outcome.backupPath.empty());
+    const struct {
+        const char* what;
+        bool copied;
+        WriteStep rewriteAt;
+    } cases[] = {{"second name", false, WriteStep::Link}, {"copy", true, WriteStep::Write}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::writeFile(file(), original_);
+        Dvsavfile image;
+        SaveWriter writer;
+        load(image, writer);
+        image.setSlotItem(0, 42);
+        {
+            test::WriteFaultScope faults([&](WriteStep step) {
+                if (step == c.rewriteAt) test::writeFile(file(), rewritten);
+                return step == WriteStep::Link && c.copied ? EXDEV : 0;
+            });
+            SaveWriter::Outcome outcome = writer.writeBack(image);
+            EXPECT_FALSE(outcome.status);
+            EXPECT_EQ(outcome.status.file(), file().string());
+            EXPECT_NE(outcome.status.reason().find("changed on disk"), std::string::npos) << outcome.status.reason();
+            EXPECT_TRUE(outcome.backupPath.empty());
+        }
+        EXPECT_EQ(test::readFile(file()), rewritten);
+        EXPECT_EQ(dir_.names(), std::set<std::string> {"sg00.sav"});
     }
-    EXPECT_EQ(test::readFile(file()), rewritten);
-    EXPECT_EQ(dir_.names(), std::set<std::string> {"sg00.sav"});
 }
 
 }  // namespace
