@@ -68,6 +68,14 @@ struct EditedSave {
     std::string edited() const { return std::string(image.bytes()); }
 };
 
+// Writes the edited save back as the editor does (a backup first) with `fault` injected.
+SaveWriter::Outcome writeBackWith(EditedSave& save, SaveWriter& writer, WriteFaultInjector fault)
+{
+    writer.noteLoaded(save.image, save.stamp);
+    FaultScope scope(std::move(fault));
+    return writer.writeBack(save.image);
+}
+
 struct InjectedFault {
     WriteStep step;
     int error;
@@ -120,12 +128,8 @@ TEST_P(InjectedFaultTest, SaveWriterKeepsTheBackupAndTheOriginal)
         SCOPED_TRACE(copied ? "backup copied" : "backup under a second name");
         EditedSave save;
         SaveWriter writer;
-        writer.noteLoaded(save.image, save.stamp);
-        SaveWriter::Outcome outcome;
-        {
-            FaultScope fault(copied ? withoutSecondNames(failStep(step, error, 2)) : failStep(step, error, 1));
-            outcome = writer.writeBack(save.image);
-        }
+        const SaveWriter::Outcome outcome = writeBackWith(
+            save, writer, copied ? withoutSecondNames(failStep(step, error, 2)) : failStep(step, error, 1));
         ASSERT_FALSE(outcome.status);
         EXPECT_EQ(outcome.status.file(), save.file.string());
         EXPECT_NE(outcome.status.reason().find(reasonForErrno(error)), std::string::npos) << outcome.status.message();
@@ -152,12 +156,7 @@ TEST_P(InjectedFaultTest, AFailedBackupWritesNothing)
     const auto [step, error] = GetParam();
     EditedSave save;
     SaveWriter writer;
-    writer.noteLoaded(save.image, save.stamp);
-    SaveWriter::Outcome outcome;
-    {
-        FaultScope fault(withoutSecondNames(failStep(step, error, 1)));
-        outcome = writer.writeBack(save.image);
-    }
+    const SaveWriter::Outcome outcome = writeBackWith(save, writer, withoutSecondNames(failStep(step, error, 1)));
     ASSERT_FALSE(outcome.status);
     EXPECT_NE(outcome.status.reason().find("backup"), std::string::npos) << outcome.status.message();
     EXPECT_NE(outcome.status.reason().find(reasonForErrno(error)), std::string::npos) << outcome.status.message();
@@ -194,12 +193,8 @@ TEST_P(LinkFaultTest, TheBackupIsCopiedOrNothingIsWritten)
     const auto [error, copied] = GetParam();
     EditedSave save;
     SaveWriter writer;
-    writer.noteLoaded(save.image, save.stamp);
-    SaveWriter::Outcome outcome;
-    {
-        FaultScope fault([error](WriteStep step) { return step == WriteStep::Link ? error : 0; });
-        outcome = writer.writeBack(save.image);
-    }
+    const SaveWriter::Outcome outcome =
+        writeBackWith(save, writer, [error](WriteStep step) { return step == WriteStep::Link ? error : 0; });
     if (!copied) {
         ASSERT_FALSE(outcome.status);
         EXPECT_EQ(outcome.status.file(), save.file.string());
