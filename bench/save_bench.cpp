@@ -2,6 +2,7 @@
 
 #include "bench/inputs.h"
 #include "bench/workspace.h"
+#include "platform/file_io.h"
 #include "save/save_document.h"
 
 #include <cerrno>
@@ -26,14 +27,34 @@ fs::path saveFile(size_t mebibytes)
                      [mebibytes] { return makeSave(SaveLayout {mebibytes << 20, kStacks, kCounts.troops}); });
 }
 
+// Reads `file` through once, untimed, so each timed iteration starts with it in the page
+// cache, the round trip and its baseline alike: a machine that reclaims memory it finds
+// unused (a virtual machine's host does) otherwise evicts it between repetitions, and the
+// figure would measure the eviction.
+void bringIntoCache(const fs::path& file)
+{
+    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return;
+    static char piece[1 << 20];
+    while (::read(in, piece, sizeof piece) > 0) {
+    }
+    ::close(in);
+}
+
 // Each round trip is the first save of a run, as every dvsav command is: a document of its
-// own loads the file, one slot is edited, and writing it back makes a backup first. The
+// own loads the file (mapped, as dvsav does), one slot is edited, and writing it back makes a backup first. The
 // edit puts another item than the slot holds, so the file changes every time; the backup
 // is removed untimed.
 void roundTrip(benchmark::State& state, size_t mebibytes)
 {
     const fs::path file = saveFile(mebibytes);
+    // As dvsav reads its files: mapped rather than copied.
+    struct MappedFiles {
+        MappedFiles() { mapWholeFiles(true); }
+        ~MappedFiles() { mapWholeFiles(false); }
+    } mapped;
     for (auto _ : state) {
+        bringIntoCache(file);  // the timed part starts at the watch
         const Stopwatch watch(Stopwatch::Clock::Wall);
         SaveDocument document;
         if (Status loaded = document.load(file.string(), kCounts); !loaded) {
@@ -86,6 +107,7 @@ void durableCopyBaseline(benchmark::State& state, size_t mebibytes)
     const fs::path file = saveFile(mebibytes);
     const fs::path copy = workDir() / "sg_durable_copy.sav";
     for (auto _ : state) {
+        bringIntoCache(file);  // the timed part starts at the watch
         const Stopwatch watch(Stopwatch::Clock::Wall);
         if (std::string error = durableCopy(file, copy); !error.empty()) {
             state.SkipWithError(error.c_str());
@@ -103,8 +125,8 @@ std::vector<Figure> registerSaveBenchmarks(size_t mebibytes)
     const size_t grown = mebibytes * kGrowth;
     const auto named = [](const char* what, size_t size) { return std::string(what) + " " + std::to_string(size) + " MiB"; };
     // Each iteration writes the whole file and waits for the disk: one per repetition, and
-    // fewer repetitions than the rest (the larger save takes seconds).
-    constexpr int kRepetitions = 5;
+    // more repetitions than the rest (how long a write into the page cache takes varies most).
+    constexpr int kRepetitions = 9;
     registerTimed(named("save round trip", mebibytes), [mebibytes](benchmark::State& s) { roundTrip(s, mebibytes); })
         ->Iterations(1)
         ->Repetitions(kRepetitions);
