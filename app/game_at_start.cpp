@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -20,11 +21,22 @@ constexpr const char* kSettingsFile = "/dremvale-save-editor/dvedit.conf";
 QString fromPath(const fs::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.string())); }
 fs::path toPath(const QString& text) { return fs::path(QFile::encodeName(text).toStdString()); }
 
+QString& settingsFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
 }  // namespace
+
+QString setEditorSettingsFolder(const QString& folder) { return std::exchange(settingsFolderOverride(), folder); }
 
 QString editorSettingsFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QString::fromLatin1(kSettingsFile);
+    const QString& chosen = settingsFolderOverride();
+    const QString folder =
+        chosen.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : chosen;
+    return folder + QString::fromLatin1(kSettingsFile);
 }
 
 std::optional<fs::path> gameFolderAtStart(const std::optional<std::string>& gameOption, QSettings& settings,

@@ -95,7 +95,7 @@ TEST_F(EditingRoadTest, ChooseLoadEditSaveChangesOnlyTheEditedFields)
     EXPECT_FALSE(form.Button_Save->isEnabled());
 
     load("sg00.sav");
-    EXPECT_EQ(state.SavPath, "C:\\users\\me\\Documents\\Dremvale Savegames\\Vale\\sg00.sav");
+    EXPECT_EQ(state.SavPath, mini.personal() + "\\Dremvale Savegames\\Vale\\sg00.sav");
     EXPECT_TRUE(form.Button_Save->isEnabled());
     EXPECT_EQ(status(), "Loaded sg00.sav: 9 slots, 4 stacks");
     EXPECT_EQ(slotCaption(0), "Item 1") << "the plain modifier shows the item alone";
@@ -247,7 +247,7 @@ TEST_F(EditingRoadTest, ModuleChoiceWithoutSelectionOrWithDotEntries)
         click(window.Button_ModSelect);
         EXPECT_EQ(fresh.ModName, c.modName);
         EXPECT_EQ(window.Lan_List->mask(), std::string("Modules\\") + c.modName + "\\languages\\*.*");
-        EXPECT_EQ(window.Sav_List->mask(), std::string("C:\\users\\me\\Documents\\Dremvale Savegames\\") + c.modName + "\\sg*.sav");
+        EXPECT_EQ(window.Sav_List->mask(), mini.personal() + "\\Dremvale Savegames\\" + c.modName + "\\sg*.sav");
         // Nothing was read, so another module can be chosen at once.
         EXPECT_TRUE(window.Button_ModSelect->isEnabled());
         EXPECT_TRUE(window.Button_Load->isEnabled());

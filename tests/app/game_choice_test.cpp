@@ -182,11 +182,36 @@ TEST_F(GameChoiceTest, CancellingOpensNothingAndRemembersNothing)
     EXPECT_TRUE(remembered().isEmpty());
 }
 
+// Leaves the settings file where the system puts it for the object's life: the test run
+// keeps its own elsewhere.
+class SystemSettingsPlace {
+public:
+    SystemSettingsPlace() : previous_(setEditorSettingsFolder({})) {}
+    ~SystemSettingsPlace() { setEditorSettingsFolder(previous_); }
+    SystemSettingsPlace(const SystemSettingsPlace&) = delete;
+    SystemSettingsPlace& operator=(const SystemSettingsPlace&) = delete;
+
+private:
+    QString previous_;
+};
+
+TEST(EditorSettingsTest, ATestRunKeepsItsSettingsApartFromTheUsers)
+{
+    QString systems;
+    {
+        SystemSettingsPlace system;
+        systems = editorSettingsFile();
+    }
+    EXPECT_NE(editorSettingsFile(), systems);
+    EXPECT_TRUE(editorSettingsFile().endsWith(QStringLiteral("/dremvale-save-editor/dvedit.conf")));
+}
+
 #ifdef _WIN32
 // On Windows a user's program settings live in the local application data folder, which the
 // system names in LOCALAPPDATA.
 TEST(EditorSettingsTest, LiveInTheLocalApplicationDataFolder)
 {
+    SystemSettingsPlace system;
     const char* local = std::getenv("LOCALAPPDATA");
     ASSERT_NE(local, nullptr);
     const fs::path file(editorSettingsFile().toStdWString());
@@ -195,6 +220,7 @@ TEST(EditorSettingsTest, LiveInTheLocalApplicationDataFolder)
 #else
 TEST(EditorSettingsTest, LiveInTheXdgConfigFolder)
 {
+    SystemSettingsPlace system;
     test::TempFolder config;
     QString file;
     {

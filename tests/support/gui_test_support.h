@@ -17,6 +17,7 @@
 #include "support/scoped_environment.h"
 
 #include <QListWidget>
+#include <QtGlobal>
 #include <QString>
 #include <QTest>
 
@@ -34,6 +35,12 @@ class QtApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // The window's tests run on the offscreen platform, never on the user's display.
+        // ctest sets QT_QPA_PLATFORM, but Wine does not pass variables starting with "QT_" on
+        // to Windows programs, so the platform is also named on the command line unless the
+        // variable names one (a developer watching the tests on a display, say).
+        const bool platformNamed = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+        if (platformNamed) argv_[argc_ = 1] = nullptr;
         application_ = std::make_unique<GuardedApplication>(argc_, argv_);
         // A question no test expected fails that test instead of waiting for an answer.
         setUnsavedQuestion([](const std::string& text) {
@@ -44,9 +51,11 @@ public:
     void TearDown() override { application_.reset(); }
 
 private:
-    int argc_ = 1;
+    int argc_ = 3;
     char name_[16] = "gui_tests";
-    char* argv_[2] = {name_, nullptr};
+    char platformOption_[16] = "-platform";
+    char platform_[16] = "offscreen";
+    char* argv_[4] = {name_, platformOption_, platform_, nullptr};
     std::unique_ptr<GuardedApplication> application_;
 };
 
