@@ -29,8 +29,8 @@ bool isGameFolder(const std::filesystem::path& folder);
 struct GameSearchPlaces {
     std::filesystem::path home;
     std::filesystem::path winePrefix;
-    std::vector<std::filesystem::path> steamFolders;
-    std::vector<std::filesystem::path> programFolders;
+    std::vector<std::filesystem::path> steamFolders = {};
+    std::vector<std::filesystem::path> programFolders = {};
 
     static GameSearchPlaces fromEnvironment();
 };
