@@ -3,6 +3,7 @@
 #include "app/exception_display.h"
 #include "app/game_dialogs.h"
 #include "platform/error_box.h"
+#include "platform/system_text.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -42,7 +43,7 @@ QString editorSettingsFile()
 std::optional<fs::path> gameFolderAtStart(const std::optional<std::string>& gameOption, QSettings& settings,
                                           const GameSearchPlaces& places)
 {
-    if (gameOption) return fs::path(*gameOption);
+    if (gameOption) return pathFromNarrow(*gameOption);
 
     std::optional<fs::path> remembered;
     if (QString stored = settings.value(QString::fromLatin1(kRememberedGameKey)).toString(); !stored.isEmpty())
