@@ -208,15 +208,15 @@ private:
     QString previous_;
 };
 
-TEST(EditorSettingsTest, ATestRunKeepsItsSettingsApartFromTheUsers)
+TEST(EditorSettingsTest, AFolderSetForTheRunHoldsTheSettingsFileUntilItIsTakenBack)
 {
-    QString systems;
-    {
-        SystemSettingsPlace system;
-        systems = editorSettingsFile();
-    }
-    EXPECT_NE(editorSettingsFile(), systems);
-    EXPECT_TRUE(editorSettingsFile().endsWith(QStringLiteral("/dremvale-save-editor/dvedit.conf")));
+    test::TempFolder elsewhere;
+    const QString folder = QString::fromStdWString(elsewhere.path().wstring());
+    const QString kept = folder + QStringLiteral("/dremvale-save-editor/dvedit.conf");
+    const QString before = setEditorSettingsFolder(folder);
+    EXPECT_EQ(editorSettingsFile(), kept);
+    setEditorSettingsFolder(before);
+    EXPECT_NE(editorSettingsFile(), kept);
 }
 
 #ifdef _WIN32
