@@ -3,11 +3,13 @@
 #include "app/exception_display.h"
 #include "app/game_dialogs.h"
 #include "platform/error_box.h"
+#include "platform/system_text.h"
 
 #include <QFile>
 #include <QStandardPaths>
 
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -20,17 +22,28 @@ constexpr const char* kSettingsFile = "/dremvale-save-editor/dvedit.conf";
 QString fromPath(const fs::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.string())); }
 fs::path toPath(const QString& text) { return fs::path(QFile::encodeName(text).toStdString()); }
 
+QString& settingsFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
 }  // namespace
+
+QString setEditorSettingsFolder(const QString& folder) { return std::exchange(settingsFolderOverride(), folder); }
 
 QString editorSettingsFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QString::fromLatin1(kSettingsFile);
+    const QString& chosen = settingsFolderOverride();
+    const QString folder =
+        chosen.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : chosen;
+    return folder + QString::fromLatin1(kSettingsFile);
 }
 
 std::optional<fs::path> gameFolderAtStart(const std::optional<std::string>& gameOption, QSettings& settings,
                                           const GameSearchPlaces& places)
 {
-    if (gameOption) return fs::path(*gameOption);
+    if (gameOption) return pathFromNarrow(*gameOption);
 
     std::optional<fs::path> remembered;
     if (QString stored = settings.value(QString::fromLatin1(kRememberedGameKey)).toString(); !stored.isEmpty())

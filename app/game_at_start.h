@@ -11,9 +11,14 @@
 
 namespace dv {
 
-// The file dvedit remembers things in: dremvale-save-editor/dvedit.conf in the XDG config
-// folder ($XDG_CONFIG_HOME, else ~/.config).
+// The file dvedit remembers things in: dremvale-save-editor/dvedit.conf in the user's config
+// folder (Linux: $XDG_CONFIG_HOME, else ~/.config; Windows: the local application data
+// folder), or in the folder set by setEditorSettingsFolder.
 QString editorSettingsFile();
+// Makes editorSettingsFile() lie in `folder` instead (empty: the user's config folder
+// again), so that a run of the window's tests, one process per test, keeps its settings
+// apart from the user's and from every other test's. Returns the folder it replaces.
+QString setEditorSettingsFolder(const QString& folder);
 // The remembered game folder's key in that file.
 inline constexpr const char* kRememberedGameKey = "game/folder";
 // How many backups of a save a write keeps besides the first one (0 keeps all).

@@ -8,7 +8,9 @@
 #include "app/qt_error_box.h"
 #include "game/startup_options.h"
 #include "platform/ascii.h"
+#include "platform/command_line.h"
 #include "platform/program_data.h"
+#include "platform/system_text.h"
 
 #include <CLI/CLI.hpp>
 
@@ -44,6 +46,9 @@ bool namesASave(const std::string& word)
 // status in `exitStatus`, after --help or --version (0) and a usage error (2).
 std::optional<Options> parseOptions(int argc, char** argv, int& exitStatus)
 {
+    // The arguments as narrow texts, as dvsav takes them: on Windows from the wide command
+    // line in the narrow set --codepage names, so a path in any script arrives whole.
+    std::vector<std::string> arguments = dv::commandLineArguments(argc, argv);
     Options options;
     CLI::App parser("Edit the equipment and the party of Dremvale save games. A save named by its path "
                     "(dvedit SAVE.sav) is opened at start, with its module taken from the folder it lies in. "
@@ -52,7 +57,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitStatus)
     dv::setUpParser(parser, "dvedit", options.startup);
     parser.allow_extras();
     try {
-        parser.parse(argc, argv);
+        // CLI11 takes a list of arguments last first.
+        parser.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
     } catch (const CLI::CallForHelp&) {
         std::fputs(parser.help().c_str(), stdout);
         return std::nullopt;
@@ -69,7 +75,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitStatus)
         if (namesASave(argument)) {
             // Taken from where the program was started, before the game folder is entered.
             std::error_code ignored;
-            options.save = std::filesystem::absolute(argument, ignored).string();
+            options.save = dv::narrowName(std::filesystem::absolute(dv::pathFromNarrow(argument), ignored));
         } else {
             options.qtArguments.push_back(argument);
         }
@@ -115,7 +121,7 @@ int main(int argc, char** argv)
         std::fputs("dvedit: no game folder chosen\n", stderr);
         return 0;
     }
-    started = dv::applyStartupOptions({game->string(), std::nullopt, std::nullopt});
+    started = dv::applyStartupOptions({dv::narrowName(*game), std::nullopt, std::nullopt});
     if (!started.started()) {
         std::fprintf(stderr, "dvedit: %s\n", started.message.c_str());
         return kUsageError;

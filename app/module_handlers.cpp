@@ -15,6 +15,7 @@
 #include "platform/documents_folder.h"
 #include "platform/error_box.h"
 #include "platform/paths.h"
+#include "platform/system_text.h"
 #include "save/save_header.h"
 
 #include <QFile>
@@ -175,7 +176,7 @@ bool TMainForm::useGameFolder(const std::string& folder)
 
 void TMainForm::openSave(const std::string& path)
 {
-    const std::optional<SaveLocation> place = saveLocation(path);
+    const std::optional<SaveLocation> place = saveLocation(pathFromNarrow(path));
     if (place) {
         setDocumentsOverride(place->documents);
         const bool sameModule = state_.module && state_.module->cataloguesLoaded() && state_.ModName == place->module;
@@ -191,7 +192,7 @@ void TMainForm::openSave(const std::string& path)
                       "/<module>/), so choose its module first, then open it");
         return;
     }
-    const std::string name = place ? place->file : std::filesystem::path(path).filename().string();
+    const std::string name = place ? place->file : narrowName(pathFromNarrow(path).filename());
     if (place) {
         const QList<QListWidgetItem*> listed = Sav_List->findItems(toQString(name), Qt::MatchExactly);
         if (!listed.isEmpty()) Sav_List->setCurrentItem(listed.front());

@@ -109,9 +109,10 @@ constexpr std::array<CommandShape, 12> kCommands = {{
      "data/item_modifiers.txt (names in any case). Searched: the Steam libraries of ~/.steam/steam and "
      "~/.local/share/Steam (steamapps/common/*), then the Wine prefixes $WINEPREFIX, ~/.wine and each "
      "library's steamapps/compatdata/*/pfx (drive_c/Program Files/*, drive_c/Program Files (x86)/*, "
-     "drive_c/Games/*). Without --game, the other commands work in the current folder when it is a "
-     "game folder, else in the one folder found.\n"
-     "--json prints [{\"folder\", \"source\" (\"steam\" or \"wine\"), \"place\"}].",
+     "drive_c/Games/*). On Windows the Steam folder the registry names (HKEY_CURRENT_USER\\Software\\Valve\\Steam "
+     "SteamPath) and its libraries come first, and the Program Files folders (*) last. Without --game, the "
+     "other commands work in the current folder when it is a game folder, else in the one folder found.\n"
+     "--json prints [{\"folder\", \"source\" (\"steam\", \"wine\" or \"programs\"), \"place\"}].",
      false},
     {Command::Add, "add", "put an item into the first empty bag slots, then save",
      {{{"SAVE"}, {"ITEM"}, {"MODIFIER", true}}}, kCount | kKeep,

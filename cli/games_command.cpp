@@ -13,7 +13,12 @@ namespace {
 
 std::string_view sourceName(FoundGame::Source source)
 {
-    return source == FoundGame::Source::SteamLibrary ? "steam" : "wine";
+    switch (source) {
+    case FoundGame::Source::SteamLibrary: return "steam";
+    case FoundGame::Source::WinePrefix: return "wine";
+    case FoundGame::Source::ProgramFolder: break;
+    }
+    return "programs";
 }
 
 }  // namespace

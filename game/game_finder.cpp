@@ -2,7 +2,9 @@
 
 #include "platform/ascii.h"
 #include "platform/file_io.h"
+#include "platform/installed_places.h"
 #include "platform/paths.h"
+#include "platform/system_text.h"
 
 #include <algorithm>
 #include <array>
@@ -164,12 +166,19 @@ GameSearchPlaces GameSearchPlaces::fromEnvironment()
     GameSearchPlaces places;
     if (const char* home = std::getenv("HOME"); home && *home) places.home = home;
     if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix) places.winePrefix = prefix;
+    places.steamFolders = steamFoldersOfSystem();
+    places.programFolders = programFoldersOfSystem();
     return places;
 }
 
 std::string describePlace(const FoundGame& game)
 {
-    return (game.source == FoundGame::Source::SteamLibrary ? "Steam library " : "Wine prefix ") + game.place.string();
+    switch (game.source) {
+    case FoundGame::Source::SteamLibrary: return "Steam library " + narrowName(game.place);
+    case FoundGame::Source::WinePrefix: return "Wine prefix " + narrowName(game.place);
+    case FoundGame::Source::ProgramFolder: break;
+    }
+    return "programs folder " + narrowName(game.place);
 }
 
 std::vector<std::string> steamLibraryPaths(std::string_view vdf)
@@ -206,11 +215,19 @@ std::vector<std::string> steamLibraryPaths(std::string_view vdf)
 
 std::vector<fs::path> steamLibraries(const fs::path& home)
 {
+    GameSearchPlaces places;
+    places.home = home;
+    return steamLibraries(places);
+}
+
+std::vector<fs::path> steamLibraries(const GameSearchPlaces& places)
+{
+    std::vector<fs::path> steamFolders = places.steamFolders;
+    if (!places.home.empty())
+        for (const char* steamFolder : kSteamFolders) steamFolders.push_back(childPath(places.home, steamFolder));
     std::vector<fs::path> libraries;
-    if (home.empty()) return libraries;
     SeenFolders seen;
-    for (const char* steamFolder : kSteamFolders) {
-        fs::path steam = childPath(home, steamFolder);
+    for (const fs::path& steam : steamFolders) {
         if (!isFolder(steam)) continue;
         if (seen.firstTime(steam)) libraries.push_back(steam);
         for (const char* listFolder : kLibraryFileFolders) {
@@ -218,8 +235,11 @@ std::vector<fs::path> steamLibraries(const fs::path& home)
             std::error_code ec;
             std::string text;
             if (!fs::is_regular_file(list, ec) || !readWholeFile(list, list.string(), text)) continue;
-            for (const std::string& path : steamLibraryPaths(text))
+            // Steam writes the file in UTF-8.
+            for (const std::string& named : steamLibraryPaths(text)) {
+                const fs::path path(std::u8string(named.begin(), named.end()));
                 if (isFolder(path) && seen.firstTime(path)) libraries.push_back(path);
+            }
             break;
         }
     }
@@ -234,7 +254,7 @@ std::vector<FoundGame> findGameFolders(const GameSearchPlaces& places)
         if (isGameFolder(folder) && seen.firstTime(folder)) found.push_back({folder, source, place});
     };
 
-    const std::vector<fs::path> libraries = steamLibraries(places.home);
+    const std::vector<fs::path> libraries = steamLibraries(places);
     for (const fs::path& library : libraries)
         for (const fs::path& folder : subfolders(childPath(library, "steamapps/common")))
             consider(folder, FoundGame::Source::SteamLibrary, library);
@@ -247,6 +267,9 @@ std::vector<FoundGame> findGameFolders(const GameSearchPlaces& places)
             for (const fs::path& folder : subfolders(paths::child(driveC, programs)))
                 consider(folder, FoundGame::Source::WinePrefix, prefix);
     }
+
+    for (const fs::path& programs : places.programFolders)
+        for (const fs::path& folder : subfolders(programs)) consider(folder, FoundGame::Source::ProgramFolder, programs);
     return found;
 }
 

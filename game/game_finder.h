@@ -1,12 +1,15 @@
 #pragma once
 // Finding game folders when a program is started outside one and without --game. Searched,
 // in this order (each folder reported once):
-//   1. Steam: the libraries of ~/.steam/steam and ~/.local/share/Steam (the Steam folder
-//      itself and each library its steamapps/libraryfolders.vdf lists), each library's
+//   1. Steam: the libraries of the Steam folder the system records (Windows: the registry's
+//      SteamPath), of ~/.steam/steam and of ~/.local/share/Steam (the Steam folder itself and
+//      each library its steamapps/libraryfolders.vdf lists), each library's
 //      steamapps/common/*;
 //   2. Wine: the drive_c of $WINEPREFIX, of ~/.wine and of each Proton prefix
 //      (steamapps/compatdata/*/pfx of every library above), one folder deep under
-//      "Program Files", "Program Files (x86)" and "Games".
+//      "Program Files", "Program Files (x86)" and "Games";
+//   3. the folders the system installs programs in (Windows: the Program Files folders),
+//      one folder deep.
 // Names are matched without regard to case, as Windows would; within a folder, entries are
 // taken in name order. Folders that cannot be read are passed over.
 #include <filesystem>
@@ -21,28 +24,33 @@ namespace dv {
 // matched without regard to case.
 bool isGameFolder(const std::filesystem::path& folder);
 
-// Where the search starts: the home folder and $WINEPREFIX (empty when unset).
+// Where the search starts: the home folder and $WINEPREFIX (empty when unset), and what the
+// system records: Steam's folder and the folders programs are installed in.
 struct GameSearchPlaces {
     std::filesystem::path home;
     std::filesystem::path winePrefix;
+    std::vector<std::filesystem::path> steamFolders = {};
+    std::vector<std::filesystem::path> programFolders = {};
 
     static GameSearchPlaces fromEnvironment();
 };
 
 struct FoundGame {
-    enum class Source { SteamLibrary, WinePrefix };
+    enum class Source { SteamLibrary, WinePrefix, ProgramFolder };
     std::filesystem::path folder;
     Source source = Source::SteamLibrary;
-    std::filesystem::path place;  // the Steam library or the Wine prefix it lies in
+    std::filesystem::path place;  // the Steam library, the Wine prefix or the programs folder it lies in
 };
 
-// "Steam library /x" or "Wine prefix /y".
+// "Steam library /x", "Wine prefix /y" or "programs folder C:\Program Files".
 std::string describePlace(const FoundGame& game);
 
 // Every game folder found, in the order above.
 std::vector<FoundGame> findGameFolders(const GameSearchPlaces& places);
 
-// The Steam libraries the search looks in, in order, each once.
+// The Steam libraries the search looks in, in order, each once: those of the Steam folders
+// the system records, then those of the home folder's.
+std::vector<std::filesystem::path> steamLibraries(const GameSearchPlaces& places);
 std::vector<std::filesystem::path> steamLibraries(const std::filesystem::path& home);
 
 // The library folders a libraryfolders.vdf text lists, in file order: the "path" of each

@@ -1,17 +1,14 @@
 #include "game/interface_language.h"
 
 #include "platform/paths.h"
+#include "platform/user_locale.h"
 
-#include <array>
-#include <cstdlib>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace dv {
 namespace {
-
-constexpr std::array<const char*, 3> kLocaleVariables = {"LC_ALL", "LC_MESSAGES", "LANG"};
 
 // A language names a folder of the program's own: only a plain name may do so.
 bool isPlainName(std::string_view language)
@@ -42,18 +39,14 @@ std::string interfaceLanguageFile(const std::optional<fs::path>& programData, st
     return kInterfaceLanguageFile;
 }
 
-std::string userLanguage()
+std::string languageOfLocale(std::string_view locale)
 {
-    for (const char* variable : kLocaleVariables) {
-        const char* value = std::getenv(variable);
-        if (!value || !*value) continue;
-        std::string locale = value;
-        if (locale == "C" || locale == "POSIX" || locale.starts_with("C.")) return {};
-        // language[_territory][.codeset][@modifier]
-        std::string language = locale.substr(0, locale.find_first_of("_.@"));
-        return isPlainName(language) ? language : std::string();
-    }
-    return {};
+    if (locale == "C" || locale == "POSIX" || locale.starts_with("C.")) return {};
+    // POSIX: language[_territory][.codeset][@modifier]; Windows: language[-script][-region]
+    const std::string_view language = locale.substr(0, locale.find_first_of("_.@-"));
+    return isPlainName(language) ? std::string(language) : std::string();
 }
+
+std::string userLanguage() { return languageOfLocale(userLocaleName()); }
 
 }  // namespace dv

@@ -20,8 +20,13 @@ inline constexpr const char* kInterfaceLanguageFile = "EditorUI.csv";
 std::string interfaceLanguageFile(const std::optional<std::filesystem::path>& programData,
                                   std::string_view language);
 
-// The user's language from the locale variables (the first of LC_ALL, LC_MESSAGES and LANG
-// that is set): "de" for "de_DE.UTF-8", "fr" for "fr"; empty for "C" and "POSIX".
+// The language a locale name names: "de" for "de_DE.UTF-8" (POSIX) and "de-DE" (Windows),
+// "fr" for "fr"; empty for "C", "C.UTF-8", "POSIX" and for a language that is not a plain
+// name of letters.
+std::string languageOfLocale(std::string_view locale);
+
+// The user's language: the language of the user's locale (userLocaleName: the first of
+// LC_ALL, LC_MESSAGES and LANG that is set, else on Windows the user's interface language).
 std::string userLanguage();
 
 }  // namespace dv

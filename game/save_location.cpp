@@ -1,6 +1,7 @@
 #include "game/save_location.h"
 
 #include "platform/ascii.h"
+#include "platform/system_text.h"
 
 #include <system_error>
 
@@ -13,9 +14,10 @@ std::optional<SaveLocation> saveLocation(const std::filesystem::path& save)
     const std::filesystem::path moduleFolder = whole.parent_path();
     const std::filesystem::path savegames = moduleFolder.parent_path();
     if (whole.filename().empty() || moduleFolder.filename().empty() ||
-        !equalIgnoringAsciiCase(savegames.filename().string(), kSavegamesFolderName))
+        !equalIgnoringAsciiCase(narrowName(savegames.filename()), kSavegamesFolderName))
         return std::nullopt;
-    return SaveLocation{savegames.parent_path().string(), moduleFolder.filename().string(), whole.filename().string()};
+    return SaveLocation{narrowName(savegames.parent_path()), narrowName(moduleFolder.filename()),
+                        narrowName(whole.filename())};
 }
 
 }  // namespace dv

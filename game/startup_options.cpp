@@ -6,6 +6,7 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/program_version.h"
+#include "platform/system_text.h"
 
 #include <CLI/CLI.hpp>
 
@@ -105,14 +106,15 @@ StartupOutcome applyStartupOptions(const StartupOptions& options)
                 "unknown character set '" + *options.codepage + "' (give an iconv name such as CP936 or CP1252)"};
     if (options.documents) {
         std::error_code ignored;
-        setDocumentsOverride(std::filesystem::absolute(*options.documents, ignored).string());
+        setDocumentsOverride(narrowName(std::filesystem::absolute(pathFromNarrow(*options.documents), ignored)));
     }
     if (options.game) {
         std::error_code error;
         // As named, before entering it: the current directory would have its links resolved,
         // and a Steam library often reaches a game through one.
-        const std::filesystem::path game = std::filesystem::absolute(*options.game, error);
-        std::filesystem::current_path(*options.game, error);
+        const std::filesystem::path named = pathFromNarrow(*options.game);
+        const std::filesystem::path game = std::filesystem::absolute(named, error);
+        std::filesystem::current_path(named, error);
         if (error)
             return {StartupOutcome::Kind::NoGameFolder,
                     *options.game + ": cannot enter the game folder (" + reasonForErrno(error.value()) + ")"};

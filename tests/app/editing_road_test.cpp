@@ -16,6 +16,10 @@
 #include <chrono>
 #include <thread>
 
+#ifdef _WIN32
+#include <shlobj.h>
+#endif
+
 namespace dv {
 namespace {
 
@@ -95,7 +99,7 @@ TEST_F(EditingRoadTest, ChooseLoadEditSaveChangesOnlyTheEditedFields)
     EXPECT_FALSE(form.Button_Save->isEnabled());
 
     load("sg00.sav");
-    EXPECT_EQ(state.SavPath, "C:\\users\\me\\Documents\\Dremvale Savegames\\Vale\\sg00.sav");
+    EXPECT_EQ(state.SavPath, mini.personal() + "\\Dremvale Savegames\\Vale\\sg00.sav");
     EXPECT_TRUE(form.Button_Save->isEnabled());
     EXPECT_EQ(status(), "Loaded sg00.sav: 9 slots, 4 stacks");
     EXPECT_EQ(slotCaption(0), "Item 1") << "the plain modifier shows the item alone";
@@ -247,30 +251,51 @@ TEST_F(EditingRoadTest, ModuleChoiceWithoutSelectionOrWithDotEntries)
         click(window.Button_ModSelect);
         EXPECT_EQ(fresh.ModName, c.modName);
         EXPECT_EQ(window.Lan_List->mask(), std::string("Modules\\") + c.modName + "\\languages\\*.*");
-        EXPECT_EQ(window.Sav_List->mask(), std::string("C:\\users\\me\\Documents\\Dremvale Savegames\\") + c.modName + "\\sg*.sav");
+        EXPECT_EQ(window.Sav_List->mask(), mini.personal() + "\\Dremvale Savegames\\" + c.modName + "\\sg*.sav");
         // Nothing was read, so another module can be chosen at once.
         EXPECT_TRUE(window.Button_ModSelect->isEnabled());
         EXPECT_TRUE(window.Button_Load->isEnabled());
         EXPECT_TRUE(window.Button_Language->isEnabled());
         // No catalogue was found, and the status line says which, its "." pieces left out.
         const std::string shownModule = c.modName == std::string(".") ? "" : std::string(c.modName) + "/";
-        EXPECT_NE(window.StatusLine->text().toStdString().find("Modules/" + shownModule + "item_kinds1.txt"), std::string::npos)
+        EXPECT_NE(window.StatusLine->text().toStdString().find(test::shownHere("Modules/" + shownModule + "item_kinds1.txt")),
+                  std::string::npos)
             << window.StatusLine->text().toStdString();
     }
 }
 
+#ifdef _WIN32
+// The folder the shell names as the user's Documents.
+std::string knownDocumentsFolder()
+{
+    PWSTR path = nullptr;
+    std::string folder;
+    if (::SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &path) == S_OK && path)
+        folder = narrowName(std::filesystem::path(path));
+    ::CoTaskMemFree(path);
+    return folder;
+}
+#endif
+
 TEST_F(EditingRoadTest, DocumentsFolderFromTheRegistry)
 {
     struct Case {
-        const char* personal;     // DATA of "Personal" in user.reg; "" leaves the key out
-        const char* saveMask;     // Sav_List's mask afterwards
+        const char* personal;     // DATA of "Personal" in user.reg; "" leaves the value out
+        std::string saveMask;     // Sav_List's mask afterwards
         const char* errorText;    // the exception display's text, if any
     };
+#ifdef _WIN32
+    // Without the value, the shell's Documents known folder.
+    const std::string withoutValue = knownDocumentsFolder() + "\\Dremvale Savegames\\Vale\\sg*.sav";
+#else
+    // Without the key in the prefix there is no documents folder.
+    const std::string withoutValue = "\\Dremvale Savegames\\Vale\\sg*.sav";
+#endif
     const Case cases[] = {
         {"\"C:\\\\users\\\\me\\\\Documents\"", "C:\\users\\me\\Documents\\Dremvale Savegames\\Vale\\sg*.sav", nullptr},
         {"str(2):\"%USERPROFILE%\\\\Documents\"", "%USERPROFILE%\\Documents\\Dremvale Savegames\\Vale\\sg*.sav", nullptr},
         {"\"C:\\\\users\\\\me\\\\Documents\\\\\"", "C:\\users\\me\\Documents\\\\Dremvale Savegames\\Vale\\sg*.sav", nullptr},
-        {"", "\\Dremvale Savegames\\Vale\\sg*.sav", nullptr},
+        {"", withoutValue, nullptr},
         {"dword:00000005", "*.*", "Invalid data type for 'Personal'"},
     };
     for (const Case& c : cases) {

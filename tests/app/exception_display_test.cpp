@@ -65,7 +65,7 @@ protected:
     }
 
     // The registry's documents folder setting: the DATA of the value "Personal".
-    void setPersonal(const std::string& data) { game.makeFile("prefix/user.reg", test::userRegistry(data)); }
+    void setPersonal(const std::string& data) { documentsSetting.set(data); }
 
     void selectRow(QListWidget* list, int row)
     {
@@ -76,7 +76,7 @@ protected:
     }
 
     test::GameFolder game;
-    test::WinePrefixScope prefix{game.path() / "prefix"};
+    test::DocumentsSetting documentsSetting{game.path() / "prefix"};
     test::DocumentsScope documents{std::nullopt};
     test::ErrorBoxRecorder boxes;
     EditorState state;

@@ -112,7 +112,7 @@ TEST_F(FileListTest, NoSeparatorIsAddedAfterAFolderEndingInABackslash)
     FileListBox list(paths::EntryKind::Folders, "*.*");
     list.show();
     clickRow(list, 0);
-    EXPECT_EQ(list.selectedPath(), game.narrowPath() + "/odd\\[.]");
+    EXPECT_EQ(list.selectedPath(), game.narrowPath() + test::shownHere("/odd\\[.]"));
 }
 
 TEST_F(FileListTest, NewMaskOrKindIsReadAtOnce)

@@ -43,7 +43,7 @@ protected:
         items += itemLine("itm_long_sword", "Long_Sword", 2, 0b0110);  // takes modifiers 1 and 2
         items += itemLine("itm_nasal_helm", "Nasal_Helm", 12, 0b1000);
         items += itemLine("itm_hill_pony", "Hill_Pony", 1, 0);
-        items += itemLine("itm_large_bag_of_gilded_plate_and_chain_harness", "Gilded_Plate_and_Chain_Harness_of_the_Vale", 13, 0);
+        items += itemLine("itm_large_bag_of_gilded_plate_and_chain_harness", "Gilded_Plate_and_Chain_Harness_of_the_Northern_Vale", 13, 0);
         mini.writeItems(items);
         mini.writeModifiers("imod_plain %s 1.000000 1.000000\nimod_tempered Tempered_%s 1.500000 1.000000\n"
                             "imod_cracked Cracked_%s 0.500000 1.000000\nimod_thick Thick_%s 1.200000 1.000000\n");
@@ -194,7 +194,7 @@ TEST_F(FindItemsTest, MisfitsAreMarkedAndTold)
 TEST_F(FindItemsTest, ALongCaptionShrinksToShowWholeWords)
 {
     SlotLabel* body = form.Button_body;
-    EXPECT_EQ(body->text(), "Gilded Plate and Chain Harness of the Vale");
+    EXPECT_EQ(body->text(), "Gilded Plate and Chain Harness of the Northern Vale");
     EXPECT_LT(body->captionPixelSize(), form.Button_weapon1->captionPixelSize());
     EXPECT_GE(body->captionPixelSize(), 8);
 }

@@ -62,7 +62,7 @@ class GameChoiceTest : public ::testing::Test {
 protected:
     GameChoiceTest()
     {
-        home.steamLibraries(".local/share/Steam", {library});
+        home.steamLibraries(steamFolder, {library});
         home.game(first);
         home.game(second);
         home.folder(second / "Modules/Gold");
@@ -72,8 +72,21 @@ protected:
     std::optional<fs::path> start(const std::optional<std::string>& gameOption = std::nullopt)
     {
         QSettings settings(settingsFile, QSettings::IniFormat);
-        return gameFolderAtStart(gameOption, settings, {home.path(), {}});
+        return gameFolderAtStart(gameOption, settings, places());
     }
+
+    // The places the search starts from, laid out as this system has them: on Windows the
+    // Steam folder the registry names and a Program Files folder; elsewhere Steam in the
+    // home folder and the drive C: of the home's Wine prefix.
+#ifdef _WIN32
+    static constexpr const char* steamFolder = "Steam";
+    static constexpr const char* programsFolder = "Program Files";
+    GameSearchPlaces places() const { return {{}, {}, {home / steamFolder}, {home / programsFolder}}; }
+#else
+    static constexpr const char* steamFolder = ".local/share/Steam";
+    static constexpr const char* programsFolder = ".wine/drive_c/Games";
+    GameSearchPlaces places() const { return {home.path(), {}, {}, {}}; }
+#endif
     QString remembered() const
     {
         QSettings settings(settingsFile, QSettings::IniFormat);
@@ -86,7 +99,7 @@ protected:
     test::TempFolder config;
     QString settingsFile = QString::fromStdString((config / "dvedit.conf").string());
     fs::path library = home / "Games/SteamLibrary";
-    fs::path first = home / ".local/share/Steam/steamapps/common/Dremvale";
+    fs::path first = home / steamFolder / "steamapps/common/Dremvale";
     fs::path second = library / "steamapps/common/Dremvale Gold";
     DialogAnswers answers;
 };
@@ -120,7 +133,7 @@ TEST_F(GameChoiceTest, SeveralFoundAreOfferedOnceThenTheChoiceIsRememberedAndGam
 
 TEST_F(GameChoiceTest, ARememberedFolderThatIsNoLongerAGameIsAskedAgain)
 {
-    const fs::path third = home.game(home / ".wine/drive_c/Games/Dremvale");
+    const fs::path third = home.game(home / programsFolder / "Dremvale");
     answers.chooseAnswers = {first, third};
     EXPECT_EQ(start(), first);
     fs::remove_all(first / "Modules");
@@ -151,7 +164,7 @@ TEST_F(GameChoiceTest, OneFoundIsOpenedWithoutAQuestion)
 
 TEST_F(GameChoiceTest, NoneFoundAsksForTheFolderUntilItIsAGameFolder)
 {
-    fs::remove_all(home / ".local");
+    fs::remove_all(home / steamFolder);
     fs::remove_all(library);
     test::TempFolder elsewhere;
     fs::path notAGame = elsewhere / "Downloads";
@@ -174,7 +187,7 @@ TEST_F(GameChoiceTest, CancellingOpensNothingAndRemembersNothing)
     EXPECT_EQ(answers.choices.size(), 1u);
     EXPECT_TRUE(remembered().isEmpty());
 
-    fs::remove_all(home / ".local");
+    fs::remove_all(home / steamFolder);
     fs::remove_all(library);
     answers.browseAnswers = {std::nullopt};
     EXPECT_EQ(start(), std::nullopt);
@@ -182,11 +195,36 @@ TEST_F(GameChoiceTest, CancellingOpensNothingAndRemembersNothing)
     EXPECT_TRUE(remembered().isEmpty());
 }
 
+// Leaves the settings file where the system puts it for the object's life: the test run
+// keeps its own elsewhere.
+class SystemSettingsPlace {
+public:
+    SystemSettingsPlace() : previous_(setEditorSettingsFolder({})) {}
+    ~SystemSettingsPlace() { setEditorSettingsFolder(previous_); }
+    SystemSettingsPlace(const SystemSettingsPlace&) = delete;
+    SystemSettingsPlace& operator=(const SystemSettingsPlace&) = delete;
+
+private:
+    QString previous_;
+};
+
+TEST(EditorSettingsTest, AFolderSetForTheRunHoldsTheSettingsFileUntilItIsTakenBack)
+{
+    test::TempFolder elsewhere;
+    const QString folder = QString::fromStdWString(elsewhere.path().wstring());
+    const QString kept = folder + QStringLiteral("/dremvale-save-editor/dvedit.conf");
+    const QString before = setEditorSettingsFolder(folder);
+    EXPECT_EQ(editorSettingsFile(), kept);
+    setEditorSettingsFolder(before);
+    EXPECT_NE(editorSettingsFile(), kept);
+}
+
 #ifdef _WIN32
 // On Windows a user's program settings live in the local application data folder, which the
 // system names in LOCALAPPDATA.
 TEST(EditorSettingsTest, LiveInTheLocalApplicationDataFolder)
 {
+    SystemSettingsPlace system;
     const char* local = std::getenv("LOCALAPPDATA");
     ASSERT_NE(local, nullptr);
     const fs::path file(editorSettingsFile().toStdWString());
@@ -195,6 +233,7 @@ TEST(EditorSettingsTest, LiveInTheLocalApplicationDataFolder)
 #else
 TEST(EditorSettingsTest, LiveInTheXdgConfigFolder)
 {
+    SystemSettingsPlace system;
     test::TempFolder config;
     QString file;
     {

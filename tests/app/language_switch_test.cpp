@@ -134,7 +134,7 @@ TEST_F(CatalogueLanguageTest, AMissingModifierFileIsNamedAndTheOthersAreTranslat
 
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text.substr(0, boxes.boxes()[0].text.find('\n')),
-              "load Modules/Vale/languages/de/item_modifiers.csv language file failed");
+              test::shownHere("load Modules/Vale/languages/de/item_modifiers.csv language file failed"));
     EXPECT_EQ(state.LanName, "de");
     EXPECT_EQ(form.ListBox_Item->item(1)->text(), "Schwert");
     EXPECT_EQ(form.ListBox_Item->item(2)->text(), "Item 2") << "an empty translation keeps the name";
@@ -160,7 +160,7 @@ TEST_F(CatalogueLanguageTest, NoSelectionBuildsPathsWithAnEmptyLanguage)
     ASSERT_EQ(boxes.boxes().size(), 3u);
     const char* files[] = {"item_kinds.csv", "item_modifiers.csv", "troops.csv"};
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(boxes.boxes()[i].text.rfind(std::string("load Modules/Vale/languages//") + files[i] + " language", 0), 0u)
+        EXPECT_EQ(boxes.boxes()[i].text.rfind(test::shownHere(std::string("load Modules/Vale/languages//") + files[i]) + " language", 0), 0u)
             << boxes.boxes()[i].text;
     EXPECT_EQ(state.LanName, "");
 }

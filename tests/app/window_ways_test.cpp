@@ -126,6 +126,9 @@ protected:
     test::GameFolder game;
     test::MiniGame mini{game};
     test::ErrorBoxRecorder boxes;
+    // A documents folder besides the game's. It outlives the window: Windows removes no
+    // folder while the window watches it.
+    test::TempFolder elsewhere;
     EditorState state;
     TMainForm form{state};
     std::string original;
@@ -458,7 +461,6 @@ TEST_F(WindowWaysTest, ASaveOpensByItsPathOrDroppedWithItsModuleFromItsFolder)
     EXPECT_EQ(form.Sav_List->currentItem()->text(), "sg00.sav");
 
     // Dropped on the window: a copy of the save in another documents folder.
-    test::TempFolder elsewhere;
     const fs::path other = elsewhere.path() / "Dremvale Savegames" / "Vale";
     fs::create_directories(other);
     SaveBuilder different = waysSave();
@@ -493,7 +495,6 @@ TEST_F(WindowWaysTest, LoadWithNothingChosenAndAnotherDocumentsFolder)
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_NE(status().find("Choose a save"), std::string::npos) << status();
 
-    test::TempFolder elsewhere;
     fs::create_directories(elsewhere.path() / "Dremvale Savegames" / "Vale");
     test::writeFile(elsewhere.path() / "Dremvale Savegames" / "Vale" / "sg07.sav", original);
     form.useDocumentsFolder(elsewhere.path().string());
@@ -577,6 +578,9 @@ TEST_F(WindowWaysTest, AnotherGameFolderIsOpenedInTheWindow)
     EXPECT_TRUE(state.document.loaded());
 
     test::TempFolder other;
+    // The game folder is the current folder again before `other` is removed: Windows removes
+    // no folder that is a program's current folder.
+    test::CurrentFolderScope backToTheGame(game.path());
     test::GameFiles trial(other.path(), other.path() / "Documents", "Trial");
     trial.writeModifiers(test::modifierCatalogue({{"imod_plain", "%s"}}));
     test::UnsavedQuestionRecorder questions(UnsavedChoice::Discard);

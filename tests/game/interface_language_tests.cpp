@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <optional>
 #include <string>
 
@@ -75,6 +79,42 @@ TEST(InterfaceLanguageFileTest, GameFolderFirstThenTheUsersLanguageThenEnglish)
     }
 }
 
+TEST(UserLanguageTest, TheLanguageOfALocaleNameInEitherSystemsForm)
+{
+    struct Case {
+        const char* locale;
+        const char* language;
+    } cases[] = {
+        {"de_DE.UTF-8", "de"}, {"pt_BR@latin", "pt"}, {"fr", "fr"},  {"de-DE", "de"}, {"zh-Hans-CN", "zh"},
+        {"en-US", "en"},       {"C", ""},             {"C.UTF-8", ""}, {"POSIX", ""},  {"", ""},
+        {"../../x", ""},       {"de1-DE", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        EXPECT_EQ(languageOfLocale(c.locale), c.language);
+    }
+}
+
+#ifdef _WIN32
+// On Windows, with none of the variables set, the language is the user's interface language.
+TEST(UserLanguageTest, OnWindowsWithoutTheVariablesTheUsersInterfaceLanguageNamesIt)
+{
+    wchar_t iso639[16] = {};
+    ASSERT_GT(::GetLocaleInfoW(MAKELCID(::GetUserDefaultUILanguage(), SORT_DEFAULT), LOCALE_SISO639LANGNAME, iso639, 16), 0);
+    std::string expected;
+    for (const wchar_t* c = iso639; *c; ++c) expected += static_cast<char>(*c);
+    ASSERT_FALSE(expected.empty());
+    LocaleVariables locale(nullptr, nullptr, nullptr);
+    EXPECT_EQ(userLanguage(), expected);
+}
+#else
+TEST(UserLanguageTest, WithoutTheVariablesThereIsNone)
+{
+    LocaleVariables locale(nullptr, nullptr, nullptr);
+    EXPECT_EQ(userLanguage(), "");
+}
+#endif
+
 TEST(UserLanguageTest, TheFirstLocaleVariableSetNamesTheLanguage)
 {
     struct Case {
@@ -83,7 +123,6 @@ TEST(UserLanguageTest, TheFirstLocaleVariableSetNamesTheLanguage)
         const char* lang;
         const char* language;
     } cases[] = {
-        {nullptr, nullptr, nullptr, ""},
         {nullptr, nullptr, "de_DE.UTF-8", "de"},
         {nullptr, "fr_FR.UTF-8", "de_DE.UTF-8", "fr"},
         {"C", "fr_FR.UTF-8", "de_DE.UTF-8", ""},

@@ -1,6 +1,8 @@
 // A save's module and documents folder, taken from where it lies.
 #include "game/save_location.h"
 
+#include "support/narrow_set_scope.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +35,21 @@ TEST(SaveLocationTest, TheModuleAndDocumentsComeFromTheFoldersAboveTheSave)
         EXPECT_EQ(found->module, c.expected->module);
         EXPECT_EQ(found->file, c.expected->file);
     }
+}
+
+TEST(SaveLocationTest, NamesOutsideAsciiComeBackAsNarrowTextsWhole)
+{
+    // The narrow set that holds every letter; on Windows the names pass through UTF-16.
+    test::NarrowSetScope utf8("UTF-8");
+    const std::filesystem::path documents =
+        std::filesystem::absolute(std::filesystem::path(u8"/home/me/Dokumente Ærø")).lexically_normal();
+    const std::optional<SaveLocation> found =
+        saveLocation(documents / u8"Dremvale Savegames" / u8"Vale Øst" / u8"sgé.sav");
+    ASSERT_TRUE(found);
+    const std::u8string shown = documents.u8string();
+    EXPECT_EQ(found->documents, std::string(shown.begin(), shown.end()));
+    EXPECT_EQ(found->module, "Vale \xC3\x98st");
+    EXPECT_EQ(found->file, "sg\xC3\xA9.sav");
 }
 
 }  // namespace

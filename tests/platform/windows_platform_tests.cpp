@@ -7,6 +7,7 @@
 #include "platform/safe_write.h"
 #include "platform/system_text.h"
 #include "support/narrow_set_scope.h"
+#include "support/scratch_registry.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -20,42 +21,10 @@ namespace dv {
 namespace {
 
 using test::NarrowSetScope;
+using test::ScratchCurrentUser;
 using test::TempFolder;
 
-constexpr wchar_t kScratchKey[] = L"Software\\DremvaleSaveEditorTests";
 constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-// HKEY_CURRENT_USER of this process redirected to a scratch key, removed afterwards.
-class ScratchCurrentUser {
-public:
-    ScratchCurrentUser()
-    {
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kScratchKey);
-        EXPECT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kScratchKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root_, nullptr),
-                  ERROR_SUCCESS);
-        EXPECT_EQ(::RegOverridePredefKey(HKEY_CURRENT_USER, root_), ERROR_SUCCESS);
-    }
-    ~ScratchCurrentUser()
-    {
-        ::RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-        ::RegCloseKey(root_);
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, kScratchKey);
-    }
-    ScratchCurrentUser(const ScratchCurrentUser&) = delete;
-    ScratchCurrentUser& operator=(const ScratchCurrentUser&) = delete;
-
-    void setPersonal(DWORD type, const void* data, DWORD size)
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        EXPECT_EQ(::RegSetValueExW(key, L"Personal", 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
-        ::RegCloseKey(key);
-    }
-
-private:
-    HKEY root_ = nullptr;
-};
 
 TEST(WindowsDocumentsFolder, PersonalIsTakenAsStoredAndAWrongTypeRaises)
 {
@@ -64,11 +33,13 @@ TEST(WindowsDocumentsFolder, PersonalIsTakenAsStoredAndAWrongTypeRaises)
     EXPECT_FALSE(documentsFolder().empty());
 
     const wchar_t stored[] = L"D:\\Games\\%USERNAME%\\";
-    scratch.setPersonal(REG_EXPAND_SZ, stored, sizeof stored);
+    scratch.setValue(kShellFolders, L"Personal", REG_EXPAND_SZ,
+                     std::string_view(reinterpret_cast<const char*>(stored), sizeof stored));
     EXPECT_EQ(documentsFolder(), "D:\\Games\\%USERNAME%\\");
 
     const DWORD number = 42;
-    scratch.setPersonal(REG_DWORD, &number, sizeof number);
+    scratch.setValue(kShellFolders, L"Personal", REG_DWORD,
+                     std::string_view(reinterpret_cast<const char*>(&number), sizeof number));
     try {
         (void)documentsFolder();
         ADD_FAILURE() << "a DWORD value was taken for a folder";

@@ -7,8 +7,9 @@
 //                    <documents>/Dremvale Savegames/<module>/
 //   GameFolder     a fresh, empty folder that is the current folder while it lives (the
 //                  window reads its game from the current folder)
-//   MiniGame       module "Vale" of numbered entries in a GameFolder, with a Wine-style prefix
-//                  whose registry points the documents folder at the module's saves
+//   MiniGame       module "Vale" of numbered entries in a GameFolder, with a registry setting
+//                  that points the documents folder at the module's saves (a Wine-style
+//                  prefix's user.reg on POSIX, the process's own current user on Windows)
 //
 //   dv::test::GameFolder game;                 // cwd: a fresh game folder
 //   dv::test::MiniGame mini(game);             // "Modules/Vale", data/, prefix with user.reg
@@ -17,12 +18,16 @@
 // Catalogue files are made from (id, name) entries in the layouts the game uses; the entries
 // of MiniGame are numbered: item i is "Item_<i>" (id "itm_<i>", item 0 "no_item"), modifier
 // i "Mod_<i>" (id "imod_<i>"), troop i "Troop_<i>" (id "trp_<i>").
+#include "platform/system_text.h"
+#include "platform/wine_registry.h"
 #include "support/scoped_environment.h"
+#include "support/scratch_registry.h"
 #include "support/temp_folder.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -80,6 +85,68 @@ inline std::string userRegistry(const std::string& personalData)
                personalData + "\n\n";
     return reg;
 }
+
+// The documents folder setting, the value "Personal" of the current user's shell folders, as
+// the system at hand keeps it: in the user.reg of a Wine prefix that is made the program's
+// prefix for the object's life (POSIX), or in a scratch HKEY_CURRENT_USER of the test process
+// (Windows), where the registry reader turns the user.reg form into the type and bytes
+// Windows keeps. Either way the program reads it through documentsFolder().
+//
+//   dv::test::DocumentsSetting setting(game.path() / "prefix");
+//   setting.set("str(2):\"%USERPROFILE%\\\\Documents\"");   // the DATA of "Personal" in user.reg
+class DocumentsSetting {
+public:
+    explicit DocumentsSetting(std::filesystem::path prefix) : prefix_(std::move(prefix)), fixedPrefix_(prefix_)
+    {
+        std::filesystem::create_directories(prefix_ / "drive_c");
+        set("");
+    }
+
+    // `personalData` is the DATA of "Personal" as user.reg writes it (see userRegistry); an
+    // empty text leaves the value out.
+    void set(const std::string& personalData) const
+    {
+        const std::string reg = userRegistry(personalData);
+        writeFile(prefix_ / "user.reg", reg);
+#ifdef _WIN32
+        constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+        const std::optional<RegistryValue> value =
+            WineRegistry::parse(reg).value(u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                                           u"Personal");
+        if (value)
+            scratch_.setValue(kShellFolders, L"Personal", value->type, value->bytes);
+        else
+            scratch_.removeValue(kShellFolders, L"Personal");
+#endif
+    }
+
+    // The user.reg form of a string value holding `text`: quoted, "\" and '"' escaped, what is
+    // not ASCII as \xHHHH UTF-16 units.
+    static std::string quoted(std::u16string_view text)
+    {
+        std::string data = "\"";
+        static constexpr char kHex[] = "0123456789abcdef";
+        for (char16_t unit : text) {
+            if (unit == u'\\' || unit == u'"') {
+                data += '\\';
+                data += static_cast<char>(unit);
+            } else if (unit >= 0x20 && unit < 0x7f) {
+                data += static_cast<char>(unit);
+            } else {
+                data += "\\x";
+                for (int shift = 12; shift >= 0; shift -= 4) data += kHex[(unit >> shift) & 0xf];
+            }
+        }
+        return data + "\"";
+    }
+
+private:
+    std::filesystem::path prefix_;
+    WinePrefixScope fixedPrefix_;
+#ifdef _WIN32
+    ScratchCurrentUser scratch_;
+#endif
+};
 
 class GameFiles {
 public:
@@ -159,7 +226,8 @@ public:
     static constexpr int kTroops = 20;
 
     explicit MiniGame(const GameFolder& game)
-        : GameFiles(game.path(), game.path() / "prefix/drive_c/users/me/Documents"), prefix_(game.path() / "prefix")
+        : GameFiles(game.path(), game.path() / "prefix/drive_c/users/me/Documents"), prefix_(game.path() / "prefix"),
+          setting_(prefix_)
     {
         std::vector<CatalogueEntry> items = numberedEntries("itm_", "Item_", kItems);
         items[0].name = "no_item";
@@ -167,21 +235,32 @@ public:
         writeModifiers(modifierCatalogue(numberedEntries("imod_", "Mod_", kModifiers)));
         writeTroops(troopCatalogue(numberedEntries("trp_", "Troop_", kTroops)));
         std::filesystem::create_directories(languageFolder("de"));
-        setPersonal("\"C:\\\\users\\\\me\\\\Documents\"");
+#ifdef _WIN32
+        setPersonal(DocumentsSetting::quoted(documents().u16string()));
+#else
+        setPersonal(DocumentsSetting::quoted(u"C:\\users\\me\\Documents"));
+#endif
     }
 
     const std::filesystem::path& prefix() const { return prefix_; }
 
-    // Rewrites the prefix's user.reg; see userRegistry.
-    void setPersonal(const std::string& data) const
+    // The documents folder as "Personal" names it: through the prefix's drive C: on POSIX,
+    // the folder itself on Windows.
+    std::string personal() const
     {
-        std::filesystem::create_directories(prefix_ / "drive_c");
-        writeFile(prefix_ / "user.reg", userRegistry(data));
+#ifdef _WIN32
+        return narrowName(documents());
+#else
+        return "C:\\users\\me\\Documents";
+#endif
     }
+
+    // Sets "Personal"; see DocumentsSetting::set.
+    void setPersonal(const std::string& data) const { setting_.set(data); }
 
 private:
     std::filesystem::path prefix_;
-    WinePrefixScope fixedPrefix_{prefix_};
+    DocumentsSetting setting_;
     DocumentsScope noOverride_{std::nullopt};
 };
 

@@ -48,7 +48,7 @@ public:
         all.insert(all.end(), libraries.begin(), libraries.end());
         for (size_t i = 0; i < all.size(); ++i) {
             std::filesystem::create_directories(all[i] / "steamapps");
-            vdf += "\t\"" + std::to_string(i) + "\"\n\t{\n\t\t\"path\"\t\t\"" + all[i].string() +
+            vdf += "\t\"" + std::to_string(i) + "\"\n\t{\n\t\t\"path\"\t\t\"" + vdfText(all[i]) +
                    "\"\n\t\t\"label\"\t\t\"\"\n\t\t\"apps\"\n\t\t{\n\t\t\t\"228980\"\t\t\"1\"\n\t\t}\n\t}\n";
         }
         vdf += "}\n";
@@ -56,6 +56,18 @@ public:
     }
 
 private:
+    // A path as Steam writes it in its key-value files: UTF-8, each "\\" doubled (the
+    // separator of Windows paths).
+    static std::string vdfText(const std::filesystem::path& path)
+    {
+        std::string text;
+        for (char8_t c : path.u8string()) {
+            if (c == u8'\\') text += '\\';
+            text += static_cast<char>(c);
+        }
+        return text;
+    }
+
     TempFolder folder_;
 };
 

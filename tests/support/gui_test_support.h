@@ -12,16 +12,19 @@
 #include "app/exception_display.h"
 #include "app/file_list_box.h"
 #include "app/unsaved_question.h"
+#include "platform/system_text.h"
 #include "support/error_box_recorder.h"
 #include "support/game_fixture.h"
 #include "support/scoped_environment.h"
 
 #include <QListWidget>
+#include <QtGlobal>
 #include <QString>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +37,20 @@ class QtApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // The window's tests run on the offscreen platform, never on the user's display.
+        // ctest sets QT_QPA_PLATFORM, but Wine does not pass variables starting with "QT_" on
+        // to Windows programs, so the platform is also named on the command line unless the
+        // variable names one (a developer watching the tests on a display, say).
+        const bool platformNamed = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+        if (platformNamed) argv_[argc_ = 1] = nullptr;
+#ifdef _WIN32
+        // On Windows the offscreen platform reads fonts from a folder of font files alone,
+        // Qt's own lib\fonts by default, which holds none: every text would be measured in
+        // a stand-in font. It is given the system's font folder, as the Windows platform
+        // uses the system's fonts.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR") && !qEnvironmentVariableIsEmpty("WINDIR"))
+            qputenv("QT_QPA_FONTDIR", qgetenv("WINDIR") + "\\Fonts");
+#endif
         application_ = std::make_unique<GuardedApplication>(argc_, argv_);
         // A question no test expected fails that test instead of waiting for an answer.
         setUnsavedQuestion([](const std::string& text) {
@@ -44,9 +61,11 @@ public:
     void TearDown() override { application_.reset(); }
 
 private:
-    int argc_ = 1;
+    int argc_ = 3;
     char name_[16] = "gui_tests";
-    char* argv_[2] = {name_, nullptr};
+    char platformOption_[16] = "-platform";
+    char platform_[16] = "offscreen";
+    char* argv_[4] = {name_, platformOption_, platform_, nullptr};
     std::unique_ptr<GuardedApplication> application_;
 };
 
@@ -118,5 +137,13 @@ inline void clickEntry(FileListBox* list, const QString& text)
 }
 
 inline void click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
+
+// A path as the window shows it on this system: each "/" of `path` becomes the system's own
+// folder separator ("Modules/Vale/troops.csv" is "Modules\\Vale\\troops.csv" on Windows).
+inline std::string shownHere(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', kFolderSeparator);
+    return path;
+}
 
 }  // namespace dv::test
