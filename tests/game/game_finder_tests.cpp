@@ -1,6 +1,7 @@
 // Finding game folders in fake homes laid out as Steam, Wine and Proton leave them.
 #include "game/game_finder.h"
 
+#include "support/found_games.h"
 #include "support/game_layouts.h"
 
 #include <gtest/gtest.h>
@@ -13,26 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::FakeHome;
-
-struct Found {
-    fs::path folder;
-    FoundGame::Source source;
-    fs::path place;
-    bool operator==(const Found&) const = default;
-};
-
-std::vector<Found> simplified(const std::vector<FoundGame>& found)
-{
-    std::vector<Found> result;
-    for (const FoundGame& game : found) result.push_back({game.folder, game.source, game.place});
-    return result;
-}
-
-void PrintTo(const Found& found, std::ostream* out)
-{
-    *out << found.folder << (found.source == FoundGame::Source::SteamLibrary ? " in Steam library " : " in Wine prefix ")
-         << found.place;
-}
+using test::Found;
+using test::simplified;
 
 constexpr auto kSteam = FoundGame::Source::SteamLibrary;
 constexpr auto kWine = FoundGame::Source::WinePrefix;

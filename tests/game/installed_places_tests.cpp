@@ -4,6 +4,7 @@
 #include "game/game_finder.h"
 #include "platform/installed_places.h"
 
+#include "support/found_games.h"
 #include "support/game_layouts.h"
 #include "support/scratch_registry.h"
 
@@ -19,25 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::FakeHome;
-
-struct Found {
-    fs::path folder;
-    FoundGame::Source source;
-    fs::path place;
-    bool operator==(const Found&) const = default;
-};
-
-void PrintTo(const Found& found, std::ostream* out)
-{
-    *out << found.folder << " in " << describePlace({found.folder, found.source, found.place});
-}
-
-std::vector<Found> simplified(const std::vector<FoundGame>& found)
-{
-    std::vector<Found> result;
-    for (const FoundGame& game : found) result.push_back({game.folder, game.source, game.place});
-    return result;
-}
+using test::Found;
+using test::simplified;
 
 // A Steam folder recorded by the system, a second library it lists (its name not ASCII, as
 // Steam writes it in UTF-8) and a programs folder, each with a game; the programs folder
