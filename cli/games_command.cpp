@@ -25,7 +25,8 @@ std::string_view sourceName(FoundGame::Source source)
 
 Outcome runGames(const Arguments& args, std::ostream& out, std::ostream& err)
 {
-    const std::vector<FoundGame> found = findGameFolders(GameSearchPlaces::fromEnvironment());
+    const GameSearchPlaces places = GameSearchPlaces::fromEnvironment();
+    const std::vector<FoundGame> found = findGameFolders(places);
     if (args.json) {
         Json listed = Json::array();
         for (const FoundGame& game : found)
@@ -37,7 +38,7 @@ Outcome runGames(const Arguments& args, std::ostream& out, std::ostream& err)
         for (const FoundGame& game : found) out << game.folder.string() << '\t' << describePlace(game) << '\n';
     }
     if (found.empty())
-        err << "dvsav: no game folder found in the Steam libraries or the Wine prefixes (see dvsav games --help)\n";
+        err << "dvsav: no game folder found in " << searchedPlaces(places) << " (see dvsav games --help)\n";
     return {};
 }
 
@@ -46,14 +47,15 @@ Outcome findGameFolderFor(Arguments& args)
     if (args.startup.game) return {};
     std::error_code ec;
     const fs::path current = fs::current_path(ec);
-    GameFolderChoice choice = chooseGameFolder(current, std::nullopt, GameSearchPlaces::fromEnvironment());
+    const GameSearchPlaces places = GameSearchPlaces::fromEnvironment();
+    GameFolderChoice choice = chooseGameFolder(current, std::nullopt, places);
     if (choice.folder) {
         args.startup.game = choice.folder->string();
         return {};
     }
     if (choice.found.empty())
         return Outcome::failure(notAGameFolderMessage(current) +
-                                ", and none was found in the Steam libraries or the Wine prefixes; name one with --game DIR");
+                                ", and none was found in " + searchedPlaces(places) + "; name one with --game DIR");
     std::string message = "several game folders were found; name one with --game DIR:";
     for (const FoundGame& game : choice.found) message += "\n  " + game.folder.string() + "  (" + describePlace(game) + ")";
     return Outcome::failure(message);

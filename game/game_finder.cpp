@@ -181,6 +181,12 @@ std::string describePlace(const FoundGame& game)
     return "programs folder " + narrowName(game.place);
 }
 
+std::string searchedPlaces(const GameSearchPlaces& places)
+{
+    if (places.programFolders.empty()) return "the Steam libraries or the Wine prefixes";
+    return "the Steam libraries, the Wine prefixes or the Program Files folders";
+}
+
 std::vector<std::string> steamLibraryPaths(std::string_view vdf)
 {
     std::vector<std::string> paths;

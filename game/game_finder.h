@@ -45,6 +45,11 @@ struct FoundGame {
 // "Steam library /x", "Wine prefix /y" or "programs folder C:\Program Files".
 std::string describePlace(const FoundGame& game);
 
+// Where `places` sends the search, for a message that found nothing there: "the Steam
+// libraries or the Wine prefixes", and "or the Program Files folders" where the system
+// records folders programs are installed in.
+std::string searchedPlaces(const GameSearchPlaces& places);
+
 // Every game folder found, in the order above.
 std::vector<FoundGame> findGameFolders(const GameSearchPlaces& places);
 

@@ -90,7 +90,8 @@ void setUpParser(CLI::App& parser, std::string_view program, StartupOptions& opt
         "the version, the source revision and where the program's files are");
     addTextOption(parser, "--game", options.game, "DIR", "a folder",
                   "the game's folder, the one that holds Modules and data (default: the current folder when it is one, "
-                  "else the game folder found in the Steam libraries and Wine prefixes)");
+                  "else the game folder found in Steam's libraries, the Wine prefixes and, on Windows, the Program Files "
+                  "folders)");
     addTextOption(parser, "--documents", options.documents, "DIR", "a folder",
                   "the documents folder that holds \"Dremvale Savegames\" (default: the Wine prefix's registry, else "
                   "the XDG documents folder)");
