@@ -3,6 +3,7 @@
 #include "app/file_list_box.h"
 #include "app/main_form.h"
 #include "support/gui_test_support.h"
+#include "support/mini_game_window.h"
 #include "support/save_builder.h"
 
 #include <QLabel>
@@ -15,7 +16,7 @@ namespace {
 
 using test::SaveBuilder;
 
-class BagPageTest : public ::testing::Test {
+class BagPageTest : public ::testing::Test, public test::MiniGameWindow {
 protected:
     void SetUp() override
     {
@@ -50,11 +51,6 @@ protected:
     }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    test::GameFolder game;
-    test::MiniGame mini {game};
-    test::ErrorBoxRecorder boxes;
-    EditorState state;
-    TMainForm form {state};
     BagPage& bag {*form.TabSheet3};
     std::string original;
     size_t bagStart = 0;

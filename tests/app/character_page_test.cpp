@@ -4,6 +4,7 @@
 #include "app/character_page.h"
 #include "app/main_form.h"
 #include "support/gui_test_support.h"
+#include "support/mini_game_window.h"
 #include "support/save_builder.h"
 
 #include <QLabel>
@@ -19,7 +20,7 @@ using test::clickEntry;
 using test::SaveBuilder;
 using Field = CharacterStat::Field;
 
-class CharacterPageTest : public ::testing::Test {
+class CharacterPageTest : public ::testing::Test, public test::MiniGameWindow {
 protected:
     void SetUp() override
     {
@@ -51,11 +52,6 @@ protected:
     }
     QSpinBox* spin(CharacterStat stat) const { return qobject_cast<QSpinBox*>(form.TabSheet4->editorOf(stat)); }
 
-    test::GameFolder game;
-    test::MiniGame mini {game};
-    test::ErrorBoxRecorder boxes;
-    EditorState state;
-    TMainForm form {state};
 };
 
 TEST_F(CharacterPageTest, ShowsTheCharacterAndEditsItUndoably)

@@ -5,6 +5,7 @@
 #include "app/main_form.h"
 #include "app/slot_label.h"
 #include "support/gui_test_support.h"
+#include "support/mini_game_window.h"
 #include "support/save_builder.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ std::string itemLine(const std::string& id, const std::string& name, int kind, u
            std::to_string(modifierBits) + " 1.500000 100 0 0 0 0 0 95 0 90 0 0 0\n0\n0\n\n";
 }
 
-class FindItemsTest : public ::testing::Test {
+class FindItemsTest : public ::testing::Test, public test::MiniGameWindow {
 protected:
     void SetUp() override
     {
@@ -78,13 +79,7 @@ protected:
             if (!list->isRowHidden(i)) rows.push_back(i);
         return rows;
     }
-    std::string status() const { return form.StatusLine->text().toStdString(); }
 
-    test::GameFolder game;
-    test::MiniGame mini {game};
-    test::ErrorBoxRecorder boxes;
-    EditorState state;
-    TMainForm form {state};
 };
 
 TEST_F(FindItemsTest, TheFilterHidesRowsAndKeepsRowIAsEntryI)

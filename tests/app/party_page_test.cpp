@@ -4,6 +4,7 @@
 #include "app/file_list_box.h"
 #include "app/main_form.h"
 #include "support/gui_test_support.h"
+#include "support/mini_game_window.h"
 #include "support/save_builder.h"
 
 #include <QLabel>
@@ -21,7 +22,7 @@ using test::clickRow;
 
 using test::SaveBuilder;
 
-class PartyPageTest : public ::testing::Test {
+class PartyPageTest : public ::testing::Test, public test::MiniGameWindow {
 protected:
     void SetUp() override
     {
@@ -49,11 +50,6 @@ protected:
     }
     QListWidgetItem* row(int stack) const { return form.Inparty_trp_list->item(stack); }
 
-    test::GameFolder game;
-    test::MiniGame mini {game};
-    test::ErrorBoxRecorder boxes;
-    EditorState state;
-    TMainForm form {state};
 };
 
 TEST_F(PartyPageTest, RowsShowTheWoundedAndMarkPrisoners)

@@ -8,6 +8,7 @@
 #include "app/slot_label.h"
 #include "app/unsaved_question.h"
 #include "support/gui_test_support.h"
+#include "support/mini_game_window.h"
 #include "support/save_builder.h"
 
 #include <QAction>
@@ -82,7 +83,7 @@ private:
     RestoreDialogRun previous_;
 };
 
-class RestoreBackupTest : public ::testing::Test {
+class RestoreBackupTest : public ::testing::Test, public test::MiniGameWindow {
 protected:
     void SetUp() override
     {
@@ -134,13 +135,7 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::string status() const { return form.StatusLine->text().toStdString(); }
 
-    test::GameFolder game;
-    test::MiniGame mini{game};
-    test::ErrorBoxRecorder boxes;
-    EditorState state;
-    TMainForm form{state};
     std::string original;
 };
 

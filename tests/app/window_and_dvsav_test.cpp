@@ -5,6 +5,7 @@
 #include "app/slot_label.h"
 #include "support/child_process.h"
 #include "support/gui_test_support.h"
+#include "support/mini_game_window.h"
 #include "support/save_builder.h"
 
 #include <QLabel>
@@ -17,7 +18,7 @@ namespace {
 
 using test::SaveBuilder;
 
-class WindowAndDvsavTest : public ::testing::Test {
+class WindowAndDvsavTest : public ::testing::Test, public test::MiniGameWindow {
 protected:
     void SetUp() override
     {
@@ -48,13 +49,7 @@ protected:
         args.insert(args.end(), command.begin(), command.end());
         return test::runDvsav(args, game.path());
     }
-    std::string status() const { return form.StatusLine->text().toStdString(); }
 
-    test::GameFolder game;
-    test::MiniGame mini {game};
-    test::ErrorBoxRecorder boxes;
-    EditorState state;
-    TMainForm form {state};
 };
 
 TEST_F(WindowAndDvsavTest, TheSameFileGetsTheSameVerdict)

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,54 +70,37 @@ private:
     std::unique_ptr<GuardedApplication> application_;
 };
 
-// Answers the unsaved-changes question with `answer` and records each question asked;
-// restores the question before on destruction.
-class UnsavedQuestionRecorder {
+// Answers a question the window asks through a modal dialog (installed by `install`) with
+// `answer` and records each question asked; restores the question before on destruction.
+template <class Choice, std::function<Choice(const std::string&)> (*install)(std::function<Choice(const std::string&)>)>
+class QuestionRecorder {
 public:
-    explicit UnsavedQuestionRecorder(UnsavedChoice answer)
-        : previous_(setUnsavedQuestion([this](const std::string& text) {
+    using Question = std::function<Choice(const std::string&)>;
+
+    explicit QuestionRecorder(Choice answer)
+        : previous_(install([this](const std::string& text) {
               questions_.push_back(text);
               return answer_;
           })),
           answer_(answer)
     {
     }
-    ~UnsavedQuestionRecorder() { setUnsavedQuestion(previous_); }
-    UnsavedQuestionRecorder(const UnsavedQuestionRecorder&) = delete;
-    UnsavedQuestionRecorder& operator=(const UnsavedQuestionRecorder&) = delete;
+    ~QuestionRecorder() { install(previous_); }
+    QuestionRecorder(const QuestionRecorder&) = delete;
+    QuestionRecorder& operator=(const QuestionRecorder&) = delete;
 
-    void answer(UnsavedChoice choice) { answer_ = choice; }
+    void answer(Choice choice) { answer_ = choice; }
     const std::vector<std::string>& questions() const { return questions_; }
 
 private:
     std::vector<std::string> questions_;
-    UnsavedQuestion previous_;
-    UnsavedChoice answer_;
+    Question previous_;
+    Choice answer_;
 };
 
-// Answers the question about a save changed on disk with `answer` and records each question
-// asked; restores the question before on destruction.
-class ChangedQuestionRecorder {
-public:
-    explicit ChangedQuestionRecorder(ChangedChoice answer)
-        : previous_(setChangedQuestion([this](const std::string& text) {
-              questions_.push_back(text);
-              return answer_;
-          })),
-          answer_(answer)
-    {
-    }
-    ~ChangedQuestionRecorder() { setChangedQuestion(previous_); }
-    ChangedQuestionRecorder(const ChangedQuestionRecorder&) = delete;
-    ChangedQuestionRecorder& operator=(const ChangedQuestionRecorder&) = delete;
-
-    const std::vector<std::string>& questions() const { return questions_; }
-
-private:
-    std::vector<std::string> questions_;
-    ChangedQuestion previous_;
-    ChangedChoice answer_;
-};
+// The question about unsaved edits, and the one about a save changed on disk.
+using UnsavedQuestionRecorder = QuestionRecorder<UnsavedChoice, &setUnsavedQuestion>;
+using ChangedQuestionRecorder = QuestionRecorder<ChangedChoice, &setChangedQuestion>;
 
 // Selects row `row` of a list the way a user does: by clicking it.
 inline void clickRow(QListWidget* list, int row)
