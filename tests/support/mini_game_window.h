@@ -6,6 +6,8 @@
 #include "support/error_box_recorder.h"
 #include "support/game_fixture.h"
 
+#include <QLabel>
+
 #include <string>
 
 namespace dv::test {
