@@ -23,8 +23,9 @@ constexpr int kFocusInset = 3;  // the focus outline, inside the raised frame
 
 SlotLabel::SlotLabel(QWidget* parent) : QLabel(parent)
 {
+    // The label draws its caption itself (paintEvent), wrapped there: QLabel's own word
+    // wrap would lay out a text document on every setText that nothing draws.
     setTextFormat(Qt::PlainText);
-    setWordWrap(true);
     setAlignment(Qt::AlignCenter);
     setCursor(Qt::PointingHandCursor);
     setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -10,6 +10,7 @@
 #include "catalogues/trpdb.h"
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,33 +35,27 @@ std::filesystem::path languageFile(int lines, int variant)
                      [lines, variant] { return makeItemLanguageFile(lines, variant); });
 }
 
-// Loads `file` into a new catalogue and reads it with `readAll`, which says whether every
-// entry was read as expected; each iteration timed.
+// A side that loads `file` into a new catalogue and reads it with `readAll`, which says
+// whether every entry was read as expected; timed in CPU time.
 template <class LoadedCatalogue, class ReadAll>
-void loadAndRead(benchmark::State& state, const std::filesystem::path& file, int entries, ReadAll readAll)
+Side loadAndRead(const std::filesystem::path& file, int entries, ReadAll readAll)
 {
-    const std::string path = file.string();
-    for (auto _ : state) {
+    return [path = file.string(), entries, readAll]() -> Timing {
         const Stopwatch watch(Stopwatch::Clock::Cpu);
         LoadedCatalogue catalogue;
-        if (Status loaded = catalogue.Load(path); !loaded) {
-            state.SkipWithError(loaded.message().c_str());
-            return;
-        }
+        if (Status loaded = catalogue.Load(path); !loaded) return {0, loaded.message()};
         const bool complete = readAll(catalogue);
-        state.SetIterationTime(watch.seconds());
-        if (catalogue.Count() != entries || !complete) {
-            state.SkipWithError("not every entry was read");
-            return;
-        }
-    }
+        const double seconds = watch.seconds();
+        if (catalogue.Count() != entries || !complete) return {0, "not every entry of " + path + " was read"};
+        return {seconds, {}};
+    };
 }
 
 // Load, then every item's name and facts asked once, as the window's list with its kind
 // filter and tooltips does.
-void itemsWithFacts(benchmark::State& state, int entries)
+Side itemsWithFacts(int entries)
 {
-    loadAndRead<itemdb>(state, itemFile(entries), entries, [](const itemdb& items) {
+    return loadAndRead<itemdb>(itemFile(entries), entries, [](const itemdb& items) {
         int64_t total = 0;
         int32_t withFacts = 0;
         for (int32_t i = 0; i < items.Count(); ++i) {
@@ -76,9 +71,9 @@ void itemsWithFacts(benchmark::State& state, int entries)
 }
 
 // Load, then every troop's name asked once, as the troop list does.
-void troops(benchmark::State& state, int entries)
+Side troops(int entries)
 {
-    loadAndRead<trpdb>(state, troopFile(entries), entries, [](const trpdb& catalogue) {
+    return loadAndRead<trpdb>(troopFile(entries), entries, [](const trpdb& catalogue) {
         size_t total = 0;
         for (int32_t i = 0; i < catalogue.Count(); ++i) total += catalogue.Name(i).size();
         benchmark::DoNotOptimize(total);
@@ -86,97 +81,83 @@ void troops(benchmark::State& state, int entries)
     });
 }
 
-// A language file of `lines` lines applied to a catalogue of as many items (loaded once),
-// as the player switches languages: the first file a catalogue takes finds its ids, untimed
-// here (each repetition would otherwise share that once-only cost over a different number of
-// applications), and every timed application replaces all the names.
-void languageApplied(benchmark::State& state, int lines)
+// A language file of `lines` lines applied to a catalogue of as many items (loaded when the
+// side is made), as the player switches languages: the first file a catalogue takes finds
+// its ids, untimed here (each repetition would otherwise share that once-only cost over a
+// different number of applications), and every timed application replaces all the names.
+Side languageApplied(int lines)
 {
-    itemdb items;
-    if (Status loaded = items.Load(itemFile(lines).string()); !loaded) {
-        state.SkipWithError(loaded.message().c_str());
-        return;
-    }
-    const std::string files[] = {languageFile(lines, 0).string(), languageFile(lines, 1).string()};
-    items.ApplyLanguage(files[1]);
-    int variant = 0;
-    for (auto _ : state) {
+    struct Applied {
+        itemdb items;
+        std::string files[2];
+        int variant = 0;
+    };
+    auto applied = std::make_shared<Applied>();
+    Status loaded = applied->items.Load(itemFile(lines).string());
+    if (!loaded) return [error = loaded.message()] { return Timing {0, error}; };
+    applied->files[0] = languageFile(lines, 0).string();
+    applied->files[1] = languageFile(lines, 1).string();
+    applied->items.ApplyLanguage(applied->files[1]);
+    return [applied, lines]() -> Timing {
         const Stopwatch watch(Stopwatch::Clock::Cpu);
         int changed = 0;
-        items.ApplyLanguage(files[variant], &changed);
-        state.SetIterationTime(watch.seconds());
-        variant ^= 1;
-        if (changed != lines) {
-            state.SkipWithError("not every name changed");
-            return;
-        }
-    }
+        applied->items.ApplyLanguage(applied->files[applied->variant], &changed);
+        const double seconds = watch.seconds();
+        applied->variant ^= 1;
+        if (changed != lines) return {0, "not every name changed"};
+        return {seconds, {}};
+    };
 }
 
 // The file read with the standard library, each line into a string of its own.
-void getlineSplit(benchmark::State& state, const std::filesystem::path& file)
+Side getlineSplit(const std::filesystem::path& file)
 {
-    for (auto _ : state) {
+    return [file]() -> Timing {
         const Stopwatch watch(Stopwatch::Clock::Cpu);
         std::ifstream in(file, std::ios::binary);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
         benchmark::DoNotOptimize(lines.data());
-        state.SetIterationTime(watch.seconds());
-        if (lines.empty()) {
-            state.SkipWithError("no lines read");
-            return;
-        }
-    }
+        const double seconds = watch.seconds();
+        if (lines.empty()) return {0, "no lines read from " + file.string()};
+        return {seconds, {}};
+    };
 }
 
 }  // namespace
 
 std::vector<Figure> registerCatalogueBenchmarks(const CatalogueSizes& sizes)
 {
-    // Each repetition runs a load for this long (in its CPU time): a few dozen loads.
-    constexpr double kMinSeconds = 0.1;
-    const auto named = [](const char* what, int entries) { return std::string(what) + " " + std::to_string(entries); };
-    for (int scale : {1, kGrowth}) {
-        const int items = sizes.items * scale;
-        const int troopCount = sizes.troops * scale;
-        const int lines = sizes.languageLines * scale;
-        registerTimed(named("items", items), [items](benchmark::State& s) { itemsWithFacts(s, items); })
-            ->MinTime(kMinSeconds);
-        registerTimed(named("troops", troopCount), [troopCount](benchmark::State& s) { troops(s, troopCount); })
-            ->MinTime(kMinSeconds);
-        registerTimed(named("language", lines), [lines](benchmark::State& s) { languageApplied(s, lines); })
-            ->MinTime(kMinSeconds);
-    }
-    registerTimed(named("items getline", sizes.items),
-                  [items = sizes.items](benchmark::State& s) { getlineSplit(s, itemFile(items)); })
-        ->MinTime(kMinSeconds);
-    registerTimed(named("troops getline", sizes.troops),
-                  [troopCount = sizes.troops](benchmark::State& s) { getlineSplit(s, troopFile(troopCount)); })
-        ->MinTime(kMinSeconds);
-    registerTimed(named("language getline", sizes.languageLines),
-                  [lines = sizes.languageLines](benchmark::State& s) { getlineSplit(s, languageFile(lines, 0)); })
-        ->MinTime(kMinSeconds);
-
-    const std::string getline = "the file read and split into lines with std::getline: the least any reader does";
-    const std::string growth = "the same at the real size: the cost grows no faster than the file";
+    // Each repetition loads for this long (in CPU time, both sides together): a few dozen loads.
+    const Pace pace {.minSeconds = 0.1};
+    const std::string getline = "the file read and split into lines with std::getline";
+    const std::string least = "the least any reader of a line-based file does";
+    const std::string same = "the same at the real size";
+    const std::string growth = "the cost grows no faster than the file";
     const int items = sizes.items;
     const int troopCount = sizes.troops;
     const int lines = sizes.languageLines;
-    return {
-        {"item catalogue, " + grouped(items) + " entries with all facts", named("items", items),
-         named("items getline", items), getline, 5},
-        {"troop catalogue, " + grouped(troopCount) + " entries with flags", named("troops", troopCount),
-         named("troops getline", troopCount), getline, 3},
-        {"language file of " + grouped(lines) + " lines applied", named("language", lines),
-         named("language getline", lines), getline, 3},
-        {"item catalogue growth (" + std::to_string(kGrowth) + "x entries)", named("items", items * kGrowth),
-         named("items", items), growth, kGrowthTarget},
-        {"troop catalogue growth (" + std::to_string(kGrowth) + "x entries)", named("troops", troopCount * kGrowth),
-         named("troops", troopCount), growth, kGrowthTarget},
-        {"language file growth (" + std::to_string(kGrowth) + "x lines)", named("language", lines * kGrowth),
-         named("language", lines), growth, kGrowthTarget},
+    const std::string times = std::to_string(kGrowth) + "x ";
+    const std::vector<std::pair<Figure, std::function<Sides()>>> figures {
+        {{"item catalogue, " + grouped(items) + " entries with all facts", getline, least, 5},
+         [items] { return Sides {itemsWithFacts(items), getlineSplit(itemFile(items))}; }},
+        {{"troop catalogue, " + grouped(troopCount) + " entries with flags", getline, least, 3},
+         [troopCount] { return Sides {troops(troopCount), getlineSplit(troopFile(troopCount))}; }},
+        {{"language file of " + grouped(lines) + " lines applied", getline, least, 3},
+         [lines] { return Sides {languageApplied(lines), getlineSplit(languageFile(lines, 0))}; }},
+        {{"item catalogue growth (" + times + "entries)", same, growth, kGrowthTarget},
+         [items] { return Sides {itemsWithFacts(items * kGrowth), itemsWithFacts(items)}; }},
+        {{"troop catalogue growth (" + times + "entries)", same, growth, kGrowthTarget},
+         [troopCount] { return Sides {troops(troopCount * kGrowth), troops(troopCount)}; }},
+        {{"language file growth (" + times + "lines)", same, growth, kGrowthTarget},
+         [lines] { return Sides {languageApplied(lines * kGrowth), languageApplied(lines)}; }},
     };
+    std::vector<Figure> registered;
+    for (const auto& [figure, makeSides] : figures) {
+        registerFigure(figure, makeSides, pace);
+        registered.push_back(figure);
+    }
+    return registered;
 }
 
 }  // namespace dv::bench

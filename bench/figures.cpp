@@ -5,13 +5,25 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace dv::bench {
 namespace {
 
-// Collects the median of every benchmark; shows nothing per run (the figures are printed
-// afterwards), apart from failures.
-class MedianCollector : public benchmark::BenchmarkReporter {
+// The counters a figure's benchmark sets on each repetition: the mean time of each side, in
+// milliseconds.
+constexpr const char* kMeasured = "measured_ms";
+constexpr const char* kBaseline = "baseline_ms";
+
+struct Repetition {
+    double measured = 0;
+    double baseline = 0;
+};
+
+// Collects each figure's repetitions (the two sides' mean times, set as counters by the
+// figure's benchmark); shows nothing per run (the figures are printed afterwards), apart
+// from failures.
+class RepetitionCollector : public benchmark::BenchmarkReporter {
 public:
     bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override
@@ -22,32 +34,24 @@ public:
                 failed = true;
                 continue;
             }
-            // Every benchmark sets its iteration times itself, with the clock that suits it
-            // (Stopwatch); the reporter keeps them as its "real time".
-            const double ms = toMilliseconds(run.GetAdjustedRealTime(), run.time_unit);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = ms;
-            // With a single repetition there is no aggregate: the one run stands for it.
-            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
-                medians.try_emplace(run.run_name.function_name, ms);
+            if (run.run_type != Run::RT_Iteration) continue;
+            const auto measured = run.counters.find(kMeasured);
+            const auto baseline = run.counters.find(kBaseline);
+            if (measured == run.counters.end() || baseline == run.counters.end()) continue;
+            repetitions[run.run_name.function_name].push_back({measured->second.value, baseline->second.value});
         }
     }
 
-    std::map<std::string, double> medians;
+    std::map<std::string, std::vector<Repetition>> repetitions;
     bool failed = false;
-
-private:
-    static double toMilliseconds(double value, benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond: return value / 1e6;
-        case benchmark::kMicrosecond: return value / 1e3;
-        case benchmark::kMillisecond: return value;
-        case benchmark::kSecond: return value * 1e3;
-        }
-        return value;
-    }
 };
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 bool hasFlag(int argc, char** argv, const char* prefix)
 {
@@ -70,15 +74,49 @@ std::string grouped(long long number)
     return shown;
 }
 
+void registerFigure(const Figure& figure, std::function<Sides()> makeSides, const Pace& pace)
+{
+    benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(
+        figure.name.c_str(),
+        [makeSides = std::move(makeSides), measuredFirstNext = std::make_shared<bool>(true)](benchmark::State& state) {
+            const Sides sides = makeSides();
+            double measured = 0;
+            double baseline = 0;
+            // Goes on alternating from the repetition before: a repetition may be one iteration.
+            bool& measuredFirst = *measuredFirstNext;
+            for (auto _ : state) {
+                const Side& first = measuredFirst ? sides.measured : sides.baseline;
+                const Side& second = measuredFirst ? sides.baseline : sides.measured;
+                const Timing one = first();
+                const Timing other = one.error.empty() ? second() : Timing {};
+                for (const Timing* timing : {&one, &other}) {
+                    if (!timing->error.empty()) {
+                        state.SkipWithError(timing->error.c_str());
+                        return;
+                    }
+                }
+                measured += measuredFirst ? one.seconds : other.seconds;
+                baseline += measuredFirst ? other.seconds : one.seconds;
+                state.SetIterationTime(one.seconds + other.seconds);
+                measuredFirst = !measuredFirst;
+            }
+            const double iterations = static_cast<double>(state.iterations());
+            state.counters[kMeasured] = measured / iterations * 1e3;
+            state.counters[kBaseline] = baseline / iterations * 1e3;
+        });
+    registered->Unit(benchmark::kMillisecond)->UseManualTime();
+    if (pace.iterations > 0) registered->Iterations(pace.iterations);
+    if (pace.minSeconds > 0) registered->MinTime(pace.minSeconds);
+    if (pace.repetitions > 0) registered->Repetitions(pace.repetitions);
+}
+
 bool initialiseBenchmarks(int argc, char** argv)
 {
     // Defaults first, so flags given on the command line (parsed later) win.
     std::vector<std::string> defaults;
-    if (!hasFlag(argc, argv, "--benchmark_repetitions")) defaults.emplace_back("--benchmark_repetitions=7");
+    if (!hasFlag(argc, argv, "--benchmark_repetitions")) defaults.emplace_back("--benchmark_repetitions=11");
     if (!hasFlag(argc, argv, "--benchmark_enable_random_interleaving"))
         defaults.emplace_back("--benchmark_enable_random_interleaving=true");
-    if (!hasFlag(argc, argv, "--benchmark_report_aggregates_only"))
-        defaults.emplace_back("--benchmark_report_aggregates_only=true");
     // Initialize keeps pointers into the arguments: they live as long as the program.
     static std::vector<std::string> kept;
     kept = std::move(defaults);
@@ -94,15 +132,22 @@ bool initialiseBenchmarks(int argc, char** argv)
 
 Run runBenchmarks(const std::vector<Figure>& figures)
 {
-    MedianCollector collector;
+    RepetitionCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     Run run;
     run.failed = collector.failed;
     for (const Figure& figure : figures) {
-        auto measured = collector.medians.find(figure.benchmark);
-        auto baseline = collector.medians.find(figure.baseline);
-        if (measured == collector.medians.end() || baseline == collector.medians.end()) continue;
-        run.results.push_back({figure.name, measured->second, baseline->second, "ms", figure.target});
+        const auto found = collector.repetitions.find(figure.name);
+        if (found == collector.repetitions.end() || found->second.empty()) continue;
+        std::vector<double> measured;
+        std::vector<double> baseline;
+        std::vector<double> ratios;
+        for (const Repetition& repetition : found->second) {
+            measured.push_back(repetition.measured);
+            baseline.push_back(repetition.baseline);
+            ratios.push_back(repetition.measured / repetition.baseline);
+        }
+        run.results.push_back({figure.name, median(measured), median(baseline), median(ratios), "ms", figure.target});
     }
     return run;
 }
@@ -123,7 +168,7 @@ void printRun(const Run& run, int number)
         char baseline[32];
         std::snprintf(measured, sizeof measured, "%.2f %s", result.measured, result.unit.c_str());
         std::snprintf(baseline, sizeof baseline, "%.2f %s", result.baseline, result.unit.c_str());
-        std::printf("%-62s %12s %12s %7.2f %7.2f%s\n", result.name.c_str(), measured, baseline, result.ratio(),
+        std::printf("%-62s %12s %12s %7.2f %7.2f%s\n", result.name.c_str(), measured, baseline, result.ratio,
                     result.target, result.met() ? "" : "  MISSED");
     }
     std::fflush(stdout);
@@ -138,13 +183,13 @@ int printDisagreements(const Run& first, const Run& second, double tolerance)
         const auto other = std::find_if(second.results.begin(), second.results.end(),
                                         [&one](const Result& result) { return result.name == one.name; });
         if (other == second.results.end()) {
-            std::printf("%-62s %7.2f %7s  ONE RUN ONLY\n", one.name.c_str(), one.ratio(), "-");
+            std::printf("%-62s %7.2f %7s  ONE RUN ONLY\n", one.name.c_str(), one.ratio, "-");
             ++disagreeing;
             continue;
         }
-        const double apart = std::fabs(one.ratio() - other->ratio()) / std::min(one.ratio(), other->ratio());
+        const double apart = std::fabs(one.ratio - other->ratio) / std::min(one.ratio, other->ratio);
         const bool agree = apart <= tolerance;
-        std::printf("%-62s %7.2f %7.2f %6.1f%%%s\n", one.name.c_str(), one.ratio(), other->ratio(), apart * 100,
+        std::printf("%-62s %7.2f %7.2f %6.1f%%%s\n", one.name.c_str(), one.ratio, other->ratio, apart * 100,
                     agree ? "" : "  DISAGREE");
         if (!agree) ++disagreeing;
     }
@@ -152,7 +197,7 @@ int printDisagreements(const Run& first, const Run& second, double tolerance)
         const auto one = std::find_if(first.results.begin(), first.results.end(),
                                       [&other](const Result& result) { return result.name == other.name; });
         if (one == first.results.end()) {
-            std::printf("%-62s %7s %7.2f  ONE RUN ONLY\n", other.name.c_str(), "-", other.ratio());
+            std::printf("%-62s %7s %7.2f  ONE RUN ONLY\n", other.name.c_str(), "-", other.ratio);
             ++disagreeing;
         }
     }
@@ -165,7 +210,7 @@ int printMisses(const Run& run, int number)
     int missed = 0;
     for (const Result& result : run.results) {
         if (result.met()) continue;
-        std::printf("run %d missed: %s, ratio %.2f over its target %.2f\n", number, result.name.c_str(), result.ratio(),
+        std::printf("run %d missed: %s, ratio %.2f over its target %.2f\n", number, result.name.c_str(), result.ratio,
                     result.target);
         ++missed;
     }

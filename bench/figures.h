@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace dv::bench {
 
-// Times one iteration of a benchmark registered with UseManualTime (see DV_BENCHMARK).
+// Times one side of a figure (Side).
 // CPU time of the whole process for work that only computes on files in the page cache:
 // on a machine shared with other work, wall time would mostly be the scheduler's. Wall time
 // where the work waits on the disk (a flush).
@@ -38,36 +38,60 @@ private:
 constexpr int kGrowth = 4;
 constexpr double kGrowthTarget = 5;
 
-// Registers a benchmark that times its iterations with a Stopwatch, in milliseconds.
-template <class Function>
-benchmark::internal::Benchmark* registerTimed(const std::string& name, Function&& function)
-{
-    return benchmark::RegisterBenchmark(name.c_str(), std::forward<Function>(function))
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime();
-}
-
 // A number as the figures' names show it: 20000 as "20,000".
 std::string grouped(long long number);
 
-// A figure made of two benchmarks' medians: `benchmark` over `baseline` (registered names).
-struct Figure {
-    std::string name;       // as printed
-    std::string benchmark;  // the measured benchmark
-    std::string baseline;   // the benchmark it is divided by
-    std::string why;        // why that baseline, in a few words
-    double target = 0;      // the largest acceptable ratio
+// One run of one side of a figure: the seconds it took by the clock that suits it
+// (Stopwatch), or why it failed.
+struct Timing {
+    double seconds = 0;
+    std::string error;  // empty when it ran as expected
+};
+using Side = std::function<Timing()>;
+
+// A figure's two sides, made when its benchmark starts: what is measured and its baseline.
+// Set-up neither side should pay for each time (generating an input, loading a catalogue
+// a language is applied to) happens while they are made.
+struct Sides {
+    Side measured;
+    Side baseline;
 };
 
-// One figure of one run.
+// How many times a figure's repetition runs its two sides: a fixed number of times, or as
+// many as take `minSeconds` (both sides' time together); and how many repetitions, when
+// not the --benchmark_repetitions flag's.
+struct Pace {
+    int iterations = 0;
+    double minSeconds = 0;
+    int repetitions = 0;
+};
+
+// A figure: the measured side over its baseline, judged against a target.
+struct Figure {
+    std::string name;      // as printed
+    std::string baseline;  // what it is divided by, in a few words
+    std::string why;       // why that baseline
+    double target = 0;     // the largest acceptable ratio
+};
+
+// Registers `figure` as one benchmark whose every iteration runs both sides back to back,
+// the measured side first in one iteration and the baseline first in the next: the two are
+// timed within milliseconds of each other, so a machine whose speed changes from second to
+// second (a virtual machine's does) slows both alike and the ratio stays. Each repetition
+// gives the ratio of the two sides' sums; the figure is the median of those ratios.
+void registerFigure(const Figure& figure, std::function<Sides()> makeSides, const Pace& pace);
+
+// One figure of one run: the medians of its two sides' times over the repetitions, and the
+// median of the repetitions' ratios (the figure; within a repetition the two sides ran
+// side by side).
 struct Result {
     std::string name;
     double measured = 0;
     double baseline = 0;
+    double ratio = 0;
     std::string unit;  // of measured and baseline
     double target = 0;
-    double ratio() const { return measured / baseline; }
-    bool met() const { return ratio() <= target; }
+    bool met() const { return ratio <= target; }
 };
 
 struct Run {
@@ -75,11 +99,11 @@ struct Run {
     bool failed = false;  // a benchmark reported an error
 };
 
-// Reads the --benchmark_* flags (defaults: 7 repetitions interleaved at random, only the
-// aggregates kept); false after printing what was not understood.
+// Reads the --benchmark_* flags (default: 11 repetitions interleaved at random); false after
+// printing what was not understood.
 bool initialiseBenchmarks(int argc, char** argv);
 
-// Runs every selected benchmark once more and makes the figures whose two benchmarks both ran.
+// Runs every selected figure's benchmark once more; the figures that ran, in `figures`' order.
 Run runBenchmarks(const std::vector<Figure>& figures);
 
 // Prints each figure's baseline and why it was chosen.

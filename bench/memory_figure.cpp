@@ -79,7 +79,7 @@ std::optional<Result> measureFirstSaveMemory(const std::string& dvsav, size_t me
     const double size = static_cast<double>(fs::file_size(save)) / (1 << 20);
     const double above = static_cast<double>(median(peak) - median(startup)) / 1024;
     return Result {"first save with its backup, " + std::to_string(mebibytes) + " MiB, peak memory above start-up",
-                   above, size, "MiB", kFirstSaveMemoryTarget};
+                   above, size, above / size, "MiB", kFirstSaveMemoryTarget};
 }
 
 }  // namespace dv::bench

@@ -36,34 +36,27 @@ const ShowGame& showGame()
     return game;
 }
 
-// The CPU time of the whole process, from its exec to its exit.
-void eachRun(benchmark::State& state, const std::vector<std::string>& argv)
+// A side that runs `argv` once: the CPU time of the whole process, from its exec to its exit.
+Side eachRun(std::vector<std::string> argv)
 {
-    for (auto _ : state) {
+    return [argv = std::move(argv)]() -> Timing {
         const ChildRun run = runChild(argv);
-        if (!run.succeeded) {
-            state.SkipWithError(("failed: " + argv[0]).c_str());
-            return;
-        }
-        state.SetIterationTime(run.cpuSeconds);
-    }
+        if (!run.succeeded) return {0, "failed: " + argv[0]};
+        return {run.cpuSeconds, {}};
+    };
 }
 
-// The CPU time the window program had used when its window was first painted, as it
-// reports it; it runs in the game folder on the offscreen platform.
-void eachFirstPaint(benchmark::State& state, const std::string& program)
+// A side that starts the window program once in the game folder on the offscreen platform:
+// the CPU time it had used when its window was first painted, as it reports it.
+Side eachFirstPaint(const std::string& program)
 {
-    const std::string game = showGame().folder.game.string();
-    for (auto _ : state) {
+    return [program, game = showGame().folder.game.string()]() -> Timing {
         const ChildRun run = runChild({program, game}, true);
         char* end = nullptr;
         const double seconds = std::strtod(run.report.c_str(), &end);
-        if (!run.succeeded || end == run.report.c_str()) {
-            state.SkipWithError(("the window was never painted: " + program).c_str());
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
+        if (!run.succeeded || end == run.report.c_str()) return {0, "the window was never painted: " + program};
+        return {seconds, {}};
+    };
 }
 
 }  // namespace
@@ -72,35 +65,35 @@ std::vector<Figure> registerProcessBenchmarks(const Programs& programs)
 {
     std::vector<Figure> figures;
     if (!programs.dvsav.empty()) {
-        registerTimed("dvsav show", [dvsav = programs.dvsav](benchmark::State& state) {
-            const ShowGame& game = showGame();
-            eachRun(state, {dvsav, "--game", game.folder.game.string(), "--module", game.folder.module, "--documents",
-                            game.folder.documents.string(), "show", game.save.string()});
-        })->Iterations(kRunsOfDvsav);
-        registerTimed("cat", [](benchmark::State& state) {
-            const ShowGame& game = showGame();
-            const fs::path module = game.folder.game / "Modules" / game.folder.module;
-            eachRun(state, {"cat", game.save.string(), (module / "item_kinds1.txt").string(),
-                            (module / "troops.txt").string(),
-                            (game.folder.game / "data" / "item_modifiers.txt").string()});
-        })->Iterations(kRunsOfDvsav);
-        figures.push_back({"dvsav show, 4 MiB save, " + grouped(kItems) + " items, " + grouped(kTroops) + " troops",
-                           "dvsav show", "cat",
-                           "cat of the four files it reads (save, items, troops, modifiers): starting a process and "
-                           "reading its files",
-                           3});
+        const Figure figure {"dvsav show, 4 MiB save, " + grouped(kItems) + " items, " + grouped(kTroops) + " troops",
+                             "cat of the four files it reads (save, items, troops, modifiers)",
+                             "starting a process and reading its files", 3};
+        registerFigure(
+            figure,
+            [dvsav = programs.dvsav] {
+                const ShowGame& game = showGame();
+                const fs::path module = game.folder.game / "Modules" / game.folder.module;
+                return Sides {eachRun({dvsav, "--game", game.folder.game.string(), "--module", game.folder.module,
+                                       "--documents", game.folder.documents.string(), "show", game.save.string()}),
+                              eachRun({"cat", game.save.string(), (module / "item_kinds1.txt").string(),
+                                       (module / "troops.txt").string(),
+                                       (game.folder.game / "data" / "item_modifiers.txt").string()})};
+            },
+            {.iterations = kRunsOfDvsav});
+        figures.push_back(figure);
     }
     if (!programs.window.empty() && !programs.bareWindow.empty()) {
         // Qt's offscreen platform, for these children only.
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        registerTimed("window", [program = programs.window](benchmark::State& state) {
-            eachFirstPaint(state, program);
-        })->Iterations(kRunsOfWindow);
-        registerTimed("bare window", [program = programs.bareWindow](benchmark::State& state) {
-            eachFirstPaint(state, program);
-        })->Iterations(kRunsOfWindow);
-        figures.push_back({"the window, start to first paint (offscreen)", "window", "bare window",
-                           "a bare QWidget program started the same way: what Qt itself costs", 2.5});
+        const Figure figure {"the window, start to first paint (offscreen)", "a bare QWidget program started the same way",
+                             "what Qt itself costs", 2.5};
+        registerFigure(
+            figure,
+            [window = programs.window, bare = programs.bareWindow] {
+                return Sides {eachFirstPaint(window), eachFirstPaint(bare)};
+            },
+            {.iterations = kRunsOfWindow});
+        figures.push_back(figure);
     }
     return figures;
 }

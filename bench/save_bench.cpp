@@ -27,52 +27,43 @@ fs::path saveFile(size_t mebibytes)
                      [mebibytes] { return makeSave(SaveLayout {mebibytes << 20, kStacks, kCounts.troops}); });
 }
 
-// Reads `file` through once, untimed, so each timed iteration starts with it in the page
-// cache, the round trip and its baseline alike: a machine that reclaims memory it finds
-// unused (a virtual machine's host does) otherwise evicts it between repetitions, and the
-// figure would measure the eviction.
-void bringIntoCache(const fs::path& file)
+// Runs `side` once untimed and then once timed. The untimed run leaves what the timed one
+// needs at hand: the save in the page cache, and memory for the file it writes (the pages
+// the untimed run's file freed a moment before). A virtual machine's host takes back memory
+// its guest leaves unused, and a write into such memory waits for the host (a 256 MiB write
+// 0.6-0.9 s instead of 0.08 s on the machine these figures were taken on), more or less
+// often depending on what ran before rather than on the save.
+Side afterAnUntimedRun(Side side)
 {
-    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return;
-    static char piece[1 << 20];
-    while (::read(in, piece, sizeof piece) > 0) {
-    }
-    ::close(in);
+    return [side = std::move(side)]() -> Timing {
+        if (Timing untimed = side(); !untimed.error.empty()) return untimed;
+        return side();
+    };
 }
 
-// Each round trip is the first save of a run, as every dvsav command is: a document of its
-// own loads the file (mapped, as dvsav does), one slot is edited, and writing it back makes a backup first. The
-// edit puts another item than the slot holds, so the file changes every time; the backup
-// is removed untimed.
-void roundTrip(benchmark::State& state, size_t mebibytes)
+// The round trip as the first save of a run, as every dvsav command makes it: a document
+// of its own loads the file (mapped, as dvsav does), one slot is edited, and writing it
+// back makes a backup first. The edit puts another item than the slot holds, so the file
+// changes every time; the backup is removed untimed.
+Side roundTrip(size_t mebibytes)
 {
-    const fs::path file = saveFile(mebibytes);
-    // As dvsav reads its files: mapped rather than copied.
-    struct MappedFiles {
-        MappedFiles() { mapWholeFiles(true); }
-        ~MappedFiles() { mapWholeFiles(false); }
-    } mapped;
-    for (auto _ : state) {
-        bringIntoCache(file);  // the timed part starts at the watch
+    return [file = saveFile(mebibytes)]() -> Timing {
+        struct MappedFiles {
+            MappedFiles() { mapWholeFiles(true); }
+            ~MappedFiles() { mapWholeFiles(false); }
+        } mapped;
         const Stopwatch watch(Stopwatch::Clock::Wall);
         SaveDocument document;
-        if (Status loaded = document.load(file.string(), kCounts); !loaded) {
-            state.SkipWithError(loaded.message().c_str());
-            return;
-        }
-        if (Status edited = document.setSlot(0, document.slotItem(0) == 1 ? 2 : 1, 0); !edited) {
-            state.SkipWithError(edited.message().c_str());
-            return;
-        }
+        if (Status loaded = document.load(file.string(), kCounts); !loaded) return {0, loaded.message()};
+        if (Status edited = document.setSlot(0, document.slotItem(0) == 1 ? 2 : 1, 0); !edited)
+            return {0, edited.message()};
         const SaveWriter::Outcome saved = document.writeBack();
-        state.SetIterationTime(watch.seconds());
-        if (!saved.status || !saved.written || saved.backupPath.empty()) {
-            state.SkipWithError(saved.status ? "the save was written without its backup" : saved.status.message().c_str());
-            return;
-        }
+        const double seconds = watch.seconds();
+        if (!saved.status) return {0, saved.status.message()};
+        if (!saved.written || saved.backupPath.empty()) return {0, "the save was written without its backup"};
         fs::remove(saved.backupPath);
-    }
+        return {seconds, {}};
+    };
 }
 
 // Copies `from` to `to` and flushes the copy to the disk; an error text or empty.
@@ -102,20 +93,16 @@ std::string durableCopy(const fs::path& from, const fs::path& to)
     return {};
 }
 
-void durableCopyBaseline(benchmark::State& state, size_t mebibytes)
+Side durableCopyOf(size_t mebibytes)
 {
-    const fs::path file = saveFile(mebibytes);
-    const fs::path copy = workDir() / "sg_durable_copy.sav";
-    for (auto _ : state) {
-        bringIntoCache(file);  // the timed part starts at the watch
+    return [file = saveFile(mebibytes)]() -> Timing {
+        const fs::path copy = workDir() / "sg_durable_copy.sav";
         const Stopwatch watch(Stopwatch::Clock::Wall);
-        if (std::string error = durableCopy(file, copy); !error.empty()) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        state.SetIterationTime(watch.seconds());
-    }
-    fs::remove(copy);
+        std::string error = durableCopy(file, copy);
+        const double seconds = watch.seconds();
+        fs::remove(copy);
+        return {seconds, std::move(error)};
+    };
 }
 
 }  // namespace
@@ -123,27 +110,27 @@ void durableCopyBaseline(benchmark::State& state, size_t mebibytes)
 std::vector<Figure> registerSaveBenchmarks(size_t mebibytes)
 {
     const size_t grown = mebibytes * kGrowth;
-    const auto named = [](const char* what, size_t size) { return std::string(what) + " " + std::to_string(size) + " MiB"; };
-    // Each iteration writes the whole file and waits for the disk: one per repetition, and
-    // more repetitions than the rest (how long a write into the page cache takes varies most).
-    constexpr int kRepetitions = 9;
-    registerTimed(named("save round trip", mebibytes), [mebibytes](benchmark::State& s) { roundTrip(s, mebibytes); })
-        ->Iterations(1)
-        ->Repetitions(kRepetitions);
-    registerTimed(named("save round trip", grown), [grown](benchmark::State& s) { roundTrip(s, grown); })
-        ->Iterations(1)
-        ->Repetitions(kRepetitions);
-    registerTimed(named("durable copy", mebibytes), [mebibytes](benchmark::State& s) { durableCopyBaseline(s, mebibytes); })
-        ->Iterations(1)
-        ->Repetitions(kRepetitions);
-    return {
-        {"save round trip, " + std::to_string(mebibytes) + " MiB (load, edit, save with backup)",
-         named("save round trip", mebibytes), named("durable copy", mebibytes),
-         "a durable copy of the file (read it, write it, fsync): a save must do at least that", 1.5},
-        {"save round trip growth (" + std::to_string(kGrowth) + "x size)", named("save round trip", grown),
-         named("save round trip", mebibytes), "the same at the real size: the cost grows no faster than the file",
-         kGrowthTarget},
-    };
+    // Each side writes the whole file and waits for the disk: once per repetition (after its
+    // untimed run), and more repetitions than the rest (how long a write waits varies most).
+    const Pace pace {.iterations = 1, .repetitions = 9};
+    const Figure roundTripFigure {"save round trip, " + std::to_string(mebibytes) + " MiB (load, edit, save with backup)",
+                                  "a durable copy of the file (read it, write it, fsync)",
+                                  "a save must do at least that", 1.5};
+    const Figure growthFigure {"save round trip growth (" + std::to_string(kGrowth) + "x size)",
+                               "the same at the real size", "the cost grows no faster than the file", kGrowthTarget};
+    registerFigure(
+        roundTripFigure,
+        [mebibytes] {
+            return Sides {afterAnUntimedRun(roundTrip(mebibytes)), afterAnUntimedRun(durableCopyOf(mebibytes))};
+        },
+        pace);
+    registerFigure(
+        growthFigure,
+        [mebibytes, grown] {
+            return Sides {afterAnUntimedRun(roundTrip(grown)), afterAnUntimedRun(roundTrip(mebibytes))};
+        },
+        pace);
+    return {roundTripFigure, growthFigure};
 }
 
 }  // namespace dv::bench

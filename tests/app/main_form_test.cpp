@@ -363,7 +363,6 @@ TEST_F(MainFormTest, SlotLabelsLookAndActLikeButtons)
     for (int k = 0; k < 9; ++k) {
         SlotLabel* label = form.slotLabel(k);
         SCOPED_TRACE(label->objectName().toStdString());
-        EXPECT_TRUE(label->wordWrap());
         EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_TRUE(label->font().bold());
         EXPECT_FALSE(form.font().bold());
