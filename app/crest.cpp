@@ -1,6 +1,5 @@
 #include "app/crest.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -28,11 +27,10 @@ QPixmap drawCrest(QSize size)
     shield.cubicTo(w * 0.28, h * 0.9, margin, h * 0.78, margin, h * 0.5);
     shield.closeSubpath();
 
-    QLinearGradient field(0, 0, w, h);
-    field.setColorAt(0, QColor(0x2f, 0x4f, 0x8f));
-    field.setColorAt(1, QColor(0x14, 0x24, 0x4a));
+    // A flat field, as heraldry paints one; a gradient would also start Qt's thread pool
+    // (it fills gradients in parallel) while the window starts.
     painter.setPen(QPen(QColor(0x3a, 0x2a, 0x10), 3));
-    painter.setBrush(field);
+    painter.setBrush(QColor(0x24, 0x3a, 0x6e));
     painter.drawPath(shield);
 
     painter.setClipPath(shield);

@@ -1,6 +1,7 @@
 #include "app/form_controls.h"
 
 #include "app/qt_text.h"
+#include "app/slot_label.h"
 #include "game/game_module.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,8 @@ void setCaption(QWidget* control, const std::string& narrowText)
     if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setTextFormat(Qt::PlainText);
         label->setText(toQString(narrowText));
+    } else if (auto* slot = qobject_cast<SlotLabel*>(control)) {
+        slot->setText(toQString(narrowText));
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         // A button reads "&" as a shortcut mark; doubling it shows the text as it is.
         button->setText(toQString(narrowText).replace(QLatin1Char('&'), QLatin1String("&&")));
@@ -23,6 +26,7 @@ void setCaption(QWidget* control, const std::string& narrowText)
 std::string captionOf(const QWidget* control)
 {
     if (auto* label = qobject_cast<const QLabel*>(control)) return fromQString(label->text());
+    if (auto* slot = qobject_cast<const SlotLabel*>(control)) return fromQString(slot->text());
     if (auto* button = qobject_cast<const QAbstractButton*>(control))
         return fromQString(button->text().replace(QLatin1String("&&"), QLatin1String("&")));
     return {};

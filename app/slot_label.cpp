@@ -1,6 +1,7 @@
 #include "app/slot_label.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,15 +19,12 @@ constexpr int kSlotFontPixels = 11;
 constexpr int kSmallestFontPixels = 8;  // still readable at 96 dots per inch
 constexpr int kTextMargin = 2;  // between the raised frame and the text
 constexpr int kFocusInset = 3;  // the focus outline, inside the raised frame
+constexpr Qt::Alignment kAlignment = Qt::AlignCenter;
 
 }  // namespace
 
-SlotLabel::SlotLabel(QWidget* parent) : QLabel(parent)
+SlotLabel::SlotLabel(QWidget* parent) : QFrame(parent)
 {
-    // The label draws its caption itself (paintEvent), wrapped there: QLabel's own word
-    // wrap would lay out a text document on every setText that nothing draws.
-    setTextFormat(Qt::PlainText);
-    setAlignment(Qt::AlignCenter);
     setCursor(Qt::PointingHandCursor);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setAutoFillBackground(true);
@@ -43,13 +41,21 @@ SlotLabel::SlotLabel(QWidget* parent) : QLabel(parent)
     setFont(bold);
 }
 
+void SlotLabel::setText(const QString& text)
+{
+    if (text == text_) return;
+    text_ = text;
+    setAccessibleName(text);
+    update();
+}
+
 void SlotLabel::mousePressEvent(QMouseEvent* event)
 {
     pressed_ = event->button() == Qt::LeftButton;
     if (pressed_)
         event->accept();
     else
-        QLabel::mousePressEvent(event);
+        QFrame::mousePressEvent(event);
 }
 
 void SlotLabel::mouseReleaseEvent(QMouseEvent* event)
@@ -57,7 +63,7 @@ void SlotLabel::mouseReleaseEvent(QMouseEvent* event)
     const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     if (!click) {
-        QLabel::mouseReleaseEvent(event);
+        QFrame::mouseReleaseEvent(event);
         return;
     }
     event->accept();
@@ -77,7 +83,7 @@ void SlotLabel::keyPressEvent(QKeyEvent* event)
         event->accept();
         emit emptied();
         return;
-    default: QLabel::keyPressEvent(event);
+    default: QFrame::keyPressEvent(event);
     }
 }
 
@@ -108,7 +114,7 @@ int SlotLabel::captionPixelSize() const
     QFont sized = font();
     for (int pixels = kSlotFontPixels; pixels > kSmallestFontPixels; --pixels) {
         sized.setPixelSize(pixels);
-        const QRectF needed = QFontMetricsF(sized).boundingRect(area, Qt::TextWordWrap | int(alignment()), shown);
+        const QRectF needed = QFontMetricsF(sized).boundingRect(area, Qt::TextWordWrap | int(kAlignment), shown);
         if (needed.width() <= area.width() && needed.height() <= area.height()) return pixels;
     }
     return kSmallestFontPixels;
@@ -131,7 +137,7 @@ void SlotLabel::paintEvent(QPaintEvent*)
     QFont sized = font();
     sized.setPixelSize(captionPixelSize());
     painter.setFont(sized);
-    QTextOption layout(alignment());
+    QTextOption layout(kAlignment);
     layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(textArea(), drawnText(), layout);

@@ -2,14 +2,22 @@
 // A label that acts as a button: it shows an equipment slot and reports a click on it.
 // Fixed size, wrapped plain text, hand cursor, bold, with its own colours so it reads as
 // something to press. It takes focus by Tab, and then the keys a button takes.
-#include <QLabel>
+// A frame that draws its caption itself: a QLabel that takes focus would lay out a text
+// document for every caption (for selection and screen readers) that nothing draws here.
+#include <QFrame>
+#include <QString>
 
 namespace dv {
 
-class SlotLabel : public QLabel {
+class SlotLabel : public QFrame {
     Q_OBJECT
 public:
     explicit SlotLabel(QWidget* parent = nullptr);
+
+    // The caption, drawn as the characters given (never read as markup); screen readers
+    // read it as the slot's name.
+    QString text() const { return text_; }
+    void setText(const QString& text);
 
     // Marks a slot that holds what the game would not expect there (a red face and frame).
     void setMisfit(bool misfit);
@@ -38,6 +46,7 @@ private:
     QString drawnText() const;
     QRectF textArea() const;
 
+    QString text_;
     bool pressed_ = false;
     bool misfit_ = false;
 };

@@ -35,6 +35,7 @@ QString captionOf(const QWidget* control)
 {
     if (auto* button = qobject_cast<const QPushButton*>(control)) return button->text();
     if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+    if (auto* slot = qobject_cast<const SlotLabel*>(control)) return slot->text();
     return {};
 }
 

@@ -107,6 +107,7 @@ TEST(ShippedCaptionsTest, EveryShippedFileCaptionsAllThirteenControls)
             auto* control = form.findChild<QWidget*>(name);
             ASSERT_NE(control, nullptr) << name;
             QString caption = qobject_cast<QPushButton*>(control) ? qobject_cast<QPushButton*>(control)->text()
+                              : qobject_cast<SlotLabel*>(control) ? qobject_cast<SlotLabel*>(control)->text()
                                                                   : qobject_cast<QLabel*>(control)->text();
             EXPECT_FALSE(caption.isEmpty()) << name;
             EXPECT_NE(caption, QString::fromLatin1(name)) << name;
