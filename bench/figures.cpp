@@ -46,11 +46,12 @@ public:
     bool failed = false;
 };
 
-double median(std::vector<double> values)
+// The value a quarter of the way up `values` sorted: the cost of a side on the machine's
+// usual, undisturbed footing (see Result).
+double lowerQuartile(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return values[(values.size() - 1) / 4];
 }
 
 bool hasFlag(int argc, char** argv, const char* prefix)
@@ -141,13 +142,14 @@ Run runBenchmarks(const std::vector<Figure>& figures)
         if (found == collector.repetitions.end() || found->second.empty()) continue;
         std::vector<double> measured;
         std::vector<double> baseline;
-        std::vector<double> ratios;
         for (const Repetition& repetition : found->second) {
             measured.push_back(repetition.measured);
             baseline.push_back(repetition.baseline);
-            ratios.push_back(repetition.measured / repetition.baseline);
         }
-        run.results.push_back({figure.name, median(measured), median(baseline), median(ratios), "ms", figure.target});
+        const double measuredTime = lowerQuartile(measured);
+        const double baselineTime = lowerQuartile(baseline);
+        run.results.push_back(
+            {figure.name, measuredTime, baselineTime, measuredTime / baselineTime, "ms", figure.target});
     }
     return run;
 }

@@ -76,14 +76,16 @@ struct Figure {
 
 // Registers `figure` as one benchmark whose every iteration runs both sides back to back,
 // the measured side first in one iteration and the baseline first in the next: the two are
-// timed within milliseconds of each other, so a machine whose speed changes from second to
-// second (a virtual machine's does) slows both alike and the ratio stays. Each repetition
-// gives the ratio of the two sides' sums; the figure is the median of those ratios.
+// timed within milliseconds of each other, so whatever state the machine is in, both sides
+// meet it alike. Each repetition gives the two sides' mean times (see Result).
 void registerFigure(const Figure& figure, std::function<Sides()> makeSides, const Pace& pace);
 
-// One figure of one run: the medians of its two sides' times over the repetitions, and the
-// median of the repetitions' ratios (the figure; within a repetition the two sides ran
-// side by side).
+// One figure of one run: each side's time is the lower quartile of its repetitions, and
+// the figure their ratio. A virtual machine's CPU runs at speeds up to 1.6 times apart for
+// seconds at a time, and work that reads much memory (the getline baseline) slows more than
+// the rest in the slow stretches; a median moves with the share of slow stretches a run
+// happens to meet, while the lower quartile is the cost on the machine's usual footing and
+// holds as long as three quarters of the repetitions are undisturbed.
 struct Result {
     std::string name;
     double measured = 0;

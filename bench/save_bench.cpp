@@ -112,7 +112,7 @@ std::vector<Figure> registerSaveBenchmarks(size_t mebibytes)
     const size_t grown = mebibytes * kGrowth;
     // Each side writes the whole file and waits for the disk: once per repetition (after its
     // untimed run), and more repetitions than the rest (how long a write waits varies most).
-    const Pace pace {.iterations = 1, .repetitions = 9};
+    const Pace pace {.iterations = 1, .repetitions = 21};
     const Figure roundTripFigure {"save round trip, " + std::to_string(mebibytes) + " MiB (load, edit, save with backup)",
                                   "a durable copy of the file (read it, write it, fsync)",
                                   "a save must do at least that", 1.5};
