@@ -90,11 +90,9 @@ void registerFigure(const Figure& figure, std::function<Sides()> makeSides, cons
                 const Side& second = measuredFirst ? sides.baseline : sides.measured;
                 const Timing one = first();
                 const Timing other = one.error.empty() ? second() : Timing {};
-                for (const Timing* timing : {&one, &other}) {
-                    if (!timing->error.empty()) {
-                        state.SkipWithError(timing->error.c_str());
-                        return;
-                    }
+                if (const std::string& error = one.error.empty() ? other.error : one.error; !error.empty()) {
+                    state.SkipWithError(error.c_str());
+                    return;
                 }
                 measured += measuredFirst ? one.seconds : other.seconds;
                 baseline += measuredFirst ? other.seconds : one.seconds;
