@@ -6,6 +6,7 @@
 #include "support/gui_test_support.h"
 #include "support/save_builder.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>

@@ -7,6 +7,7 @@
 #include "support/gui_test_support.h"
 #include "support/scoped_environment.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 #include <array>
