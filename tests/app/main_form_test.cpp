@@ -372,11 +372,12 @@ TEST_F(MainFormTest, SlotLabelsLookAndActLikeButtons)
         EXPECT_GE(contrast(colours.color(QPalette::WindowText), colours.color(QPalette::Window)), 4.5);
         EXPECT_NE(colours.color(QPalette::Window), form.TabSheet1->palette().color(QPalette::Window));
 
-        // A long caption wraps inside the label's own size.
+        // A long caption wraps inside the label's own size; screen readers read the caption.
         const QRect place = label->geometry();
         label->setText("Masterwork\nA sword whose name is much longer than the label is wide");
         QCoreApplication::processEvents();
         EXPECT_EQ(label->geometry(), place);
+        EXPECT_EQ(label->accessibleName(), label->text());
     }
 }
 
