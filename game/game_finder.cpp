@@ -219,13 +219,6 @@ std::vector<std::string> steamLibraryPaths(std::string_view vdf)
     return paths;
 }
 
-std::vector<fs::path> steamLibraries(const fs::path& home)
-{
-    GameSearchPlaces places;
-    places.home = home;
-    return steamLibraries(places);
-}
-
 std::vector<fs::path> steamLibraries(const GameSearchPlaces& places)
 {
     std::vector<fs::path> steamFolders = places.steamFolders;

@@ -56,7 +56,6 @@ std::vector<FoundGame> findGameFolders(const GameSearchPlaces& places);
 // The Steam libraries the search looks in, in order, each once: those of the Steam folders
 // the system records, then those of the home folder's.
 std::vector<std::filesystem::path> steamLibraries(const GameSearchPlaces& places);
-std::vector<std::filesystem::path> steamLibraries(const std::filesystem::path& home);
 
 // The library folders a libraryfolders.vdf text lists, in file order: the "path" of each
 // numbered entry, or in the file's older form the value of each numbered key.

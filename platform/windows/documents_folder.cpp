@@ -1,8 +1,8 @@
 #include "platform/documents_folder.h"
 
-#include "platform/windows/win32.h"
+#include "platform/windows/shell.h"
 
-#include <shlobj.h>
+#include <knownfolders.h>
 #include <stdexcept>
 #include <utility>
 
@@ -19,49 +19,17 @@ std::optional<std::string>& documentsOverride()
     return folder;
 }
 
-class RegistryKey {
-public:
-    ~RegistryKey()
-    {
-        if (key_) ::RegCloseKey(key_);
-    }
-    LSTATUS open(HKEY root, const wchar_t* path) { return ::RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &key_); }
-    HKEY get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
-
 // "Personal" as stored, up to its first NUL, nothing expanded; nullopt when the key or the
 // value is missing or the value is empty.
 std::optional<std::string> fromRegistry()
 {
-    RegistryKey key;
-    if (key.open(HKEY_CURRENT_USER, kShellFoldersKey) != ERROR_SUCCESS) return std::nullopt;
-    DWORD type = 0;
-    DWORD size = 0;
-    if (::RegQueryValueExW(key.get(), kPersonalValue, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || size == 0)
-        return std::nullopt;
-    if (type != REG_SZ && type != REG_EXPAND_SZ) throw std::runtime_error(kInvalidTypeMessage);
-    std::wstring units(size / sizeof(wchar_t) + 1, L'\0');
-    DWORD got = size;
-    if (::RegQueryValueExW(key.get(), kPersonalValue, nullptr, &type, reinterpret_cast<BYTE*>(units.data()), &got) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    units.resize(got / sizeof(wchar_t));
-    if (size_t nul = units.find(L'\0'); nul != std::wstring::npos) units.resize(nul);
-    return win32::wideToNarrow(units);
-}
-
-// The Documents known folder; empty when the shell has none.
-std::string knownDocumentsFolder()
-{
-    PWSTR path = nullptr;
-    std::string folder;
-    if (::SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &path) == S_OK && path)
-        folder = win32::wideToNarrow(path);
-    ::CoTaskMemFree(path);
-    return folder;
+    std::wstring stored;
+    switch (win32::currentUserString(kShellFoldersKey, kPersonalValue, stored)) {
+    case win32::RegistryRead::Missing: return std::nullopt;
+    case win32::RegistryRead::NotAString: throw std::runtime_error(kInvalidTypeMessage);
+    case win32::RegistryRead::Read: break;
+    }
+    return win32::wideToNarrow(stored);
 }
 
 }  // namespace
@@ -79,7 +47,7 @@ std::string documentsFolder()
 {
     if (documentsOverride()) return *documentsOverride();
     if (std::optional<std::string> stored = fromRegistry()) return *stored;
-    return knownDocumentsFolder();
+    return win32::wideToNarrow(win32::knownFolder(FOLDERID_Documents));
 }
 
 }  // namespace dv

@@ -145,7 +145,7 @@ TEST_F(FindGamesTest, TheOlderLibraryFileAndTheConfigCopyAreRead)
     home.file(home / ".local/share/Steam/config/libraryfolders.vdf",
               "\"LibraryFolders\"\n{\n\t\"1\"\t\t\"" + library2.string() + "\"\n}\n");
     std::vector<fs::path> expected = {home / ".steam/steam", library2};
-    EXPECT_EQ(steamLibraries(home.path()), expected);
+    EXPECT_EQ(steamLibraries(GameSearchPlaces {home.path(), {}}), expected);
 }
 
 TEST_F(FindGamesTest, ChoiceTakesTheCurrentFolderThenTheRememberedOneThenASingleFind)
