@@ -99,6 +99,7 @@ std::string withSlot0(const std::string& bytes, int32_t item)
 struct RunResult {
     bool killed = false;  // ended by our SIGKILL rather than by itself
     int exitCode = -1;
+    std::string err;  // what it wrote to stderr
     Clock::duration took{};
 };
 
@@ -151,6 +152,7 @@ RunResult runSetSlot(const Game& g, int32_t item, std::optional<KillMoment> kill
     result.took = Clock::now() - start;
     result.killed = ended.signal == SIGKILL;
     result.exitCode = ended.exitCode;
+    result.err = ended.err;
     return result;
 }
 
@@ -174,7 +176,7 @@ TEST(KilledWrite, TheSaveIsAlwaysTheOldOrTheNewFileWhole)
     Clock::duration took = Clock::duration::max();
     for (int item : {2, 1, 2}) {
         const RunResult whole = runSetSlot(g, item, std::nullopt);
-        ASSERT_EQ(whole.exitCode, 0) << "dvsav set-slot failed on its own";
+        ASSERT_EQ(whole.exitCode, 0) << "dvsav set-slot failed on its own: " << whole.err;
         took = std::min(took, whole.took);
         removeBackups(g);
     }
@@ -220,7 +222,8 @@ TEST(KilledWrite, TheSaveIsAlwaysTheOldOrTheNewFileWhole)
         const bool fromTemporary = run % 4 == 3;
         if (fromTemporary) killAfter = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random));
         const RunResult result = runSetSlot(g, toBow ? 2 : 1, KillMoment {killAfter, fromTemporary});
-        ASSERT_TRUE(result.killed || result.exitCode == 0) << "run " << run << " failed on its own";
+        ASSERT_TRUE(result.killed || result.exitCode == 0)
+            << "run " << run << " failed on its own (exit " << result.exitCode << "): " << result.err;
         killed += result.killed ? 1 : 0;
 
         const std::string after = readWhole(g.save);
